@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "winshim/Windows.h"
+
+// How the host steers and observes our Windows stand-in. One instance per
+// process, shared by every module loaded in it, as on Windows.
+namespace WinShim {
+
+struct TimerInfo {
+    HWND window;        // null for a thread timer
+    UINT_PTR id;
+    UINT intervalMs;
+    TIMERPROC routine;
+    uint64_t dueMs;     // simulated clock time of its next firing
+};
+
+struct HelpRequest {
+    HWND owner;
+    std::string file;
+    UINT command;
+    ULONG_PTR data;
+};
+
+// Forget windows, timers, failure settings and help requests, and set the
+// clock to 0. Named mappings live on, as they do for the life of a process,
+// unless dropMappings is set.
+void Reset(bool dropMappings = false);
+
+// The host's main window of class "FS98MAIN" (present by default).
+void SetMainWindow(bool present);
+HWND MainWindow();
+
+// Failures the next calls meet: the next CreateFileMappingA returns null with
+// this error; the next MapViewOfFile returns null; SetTimer returns 0 while set.
+void FailNextMapping(DWORD error);
+void FailNextView();
+void FailTimers(bool fail);
+
+// The simulated clock: advancing it fires every due timer in due order,
+// each with WM_TIMER, its id and the clock time in milliseconds.
+void AdvanceClock(uint64_t ms);
+uint64_t Now();
+std::vector<TimerInfo> LiveTimers();
+
+std::vector<HelpRequest> HelpRequests();
+void ClearHelpRequests();
+
+// Named mappings: views currently mapped of a name, and a view the host maps
+// for itself (as another module of the process could); null if no mapping of
+// that name exists and create is false.
+int LiveViewCount(const std::string& name);
+int LiveViewCount();
+void* HostView(const std::string& name, size_t bytes, bool create);
+
+}  // namespace WinShim
