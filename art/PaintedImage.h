@@ -1,0 +1,8 @@
+#pragma once
+
+#include "BitmapPainter.h"
+#include "Image.h"
+
+// Runs a painter on a width x height surface that starts opaque pure black
+// and returns its pixels. Alpha is ignored: painters paint opaque colours.
+RgbImage PaintImage(const BitmapPainter& painter);
