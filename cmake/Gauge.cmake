@@ -9,13 +9,16 @@
 set(GAUGE_FRAME_SOURCES
     ${PROJECT_SOURCE_DIR}/frame/GaugeFrame.cpp
     ${PROJECT_SOURCE_DIR}/frame/ModuleRecords.cpp
-    ${PROJECT_SOURCE_DIR}/frame/DllMain.cpp)
+    ${PROJECT_SOURCE_DIR}/frame/DllMain.cpp
+    ${PROJECT_SOURCE_DIR}/frame/Trigonometry.cpp)
 
 # What the gauges are compiled with on both targets: no exceptions, no RTTI,
 # no contraction of multiply-adds, so that every float and double step rounds
-# the same in the .gau as in the native build the tests run.
-set(GAUGE_COMPILE_OPTIONS -fno-exceptions -fno-rtti -ffp-contract=off -fno-fast-math
-    -Wall -Wextra)
+# the same in the .gau as in the native build the tests run. Records list only
+# their non-zero fields in designated initializers, so g++ 12's warning about
+# the omitted (zero) ones is off.
+set(GAUGE_COMPILE_OPTIONS -fno-exceptions -fno-rtti -ffp-contract=off -fno-fast-math -fno-math-errno
+    -Wall -Wextra -Wno-missing-field-initializers)
 
 function(add_gauge target)
     cmake_parse_arguments(GAUGE "ONE_MODULE_ROUTINE" "NAME;DEF;RC" "SOURCES;BITMAPS" ${ARGN})
