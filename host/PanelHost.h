@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,15 +45,27 @@ struct ElementState {
 struct ClickResult {
     bool hit = false;            // an action area took the click
     const MouseRect* area = nullptr;
+    int entryIndex = -1;         // the area's index in the mouse list, from 0
     bool routineCalled = false;
     int32_t routineResult = 0;
     int32_t eventSent = 0;       // 0 when the area names no event
+};
+
+// An action area of the installed mouse list, with its box in face pixels.
+struct MouseActionArea {
+    int entryIndex;  // in the mouse list, from 0
+    const MouseRect* entry;
+    PixelBox box;
 };
 
 struct LoadedBitmap;  // the host's record of a loaded bitmap (host/Bitmaps.h)
 
 class PanelHost {
 public:
+    // What QueryElements answers: any non-zero value, distinctive so that a
+    // test sees GaugeQuery hand it back unchanged.
+    static constexpr int32_t QueryElementsResult = 0x5E1F;
+
     PanelHost();
     ~PanelHost();
     PanelHost(const PanelHost&) = delete;
@@ -81,6 +94,12 @@ public:
     // Simulation variables.
     void SetVariable(int32_t token, double value);
     double Variable(int32_t token) const;
+    const std::map<int32_t, double>& Variables() const;
+
+    // Moves the simulated clock by ms, firing due timers in order, and the
+    // time variable (604) by ms / 1000 seconds: at each firing it reads the
+    // time of that firing's due moment.
+    void AdvanceTime(uint64_t ms);
 
     // Key events the gauge sent, or that clicks sent, in order.
     const std::vector<KeyEventRecord>& KeyEvents() const;
@@ -90,11 +109,21 @@ public:
     // are also listed in Errors().
     const std::vector<ServiceCall>& ServiceCalls() const;
     void ClearServiceCalls();
+    void LogServiceCalls(bool on);  // on by default; long runs may turn it off
     const std::vector<std::string>& Errors() const;
+    void ClearErrors();
+
+    // The table the host wrote into ImportTable, for calling services directly.
+    PanelServiceTable& Services();
 
     // A left click at face pixel (x, y), by the registered mouse list.
     ClickResult Click(int x, int y);
     bool MouseListRegistered() const;
+    const MouseRect* MouseList() const;  // as installed, null before
+    PixelSize MouseAreaExtent() const;   // of the outer area, from InstallMouseList
+    std::vector<MouseActionArea> ActionAreas() const;
+    // The action area a left click at (x, y) would hit, registered or not.
+    const MouseRect* ActionAreaAt(int x, int y) const;
 
     // The element tree in drawing order with the values of the last update.
     std::vector<ElementState> Elements() const;
@@ -103,7 +132,8 @@ public:
     const LoadedBitmap* Bitmap(int32_t resourceId) const;
     PixelSize FaceSize() const;
 
-private:
     struct State;
+
+private:
     State* state;
 };

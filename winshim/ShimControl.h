@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,10 @@ void FailTimers(bool fail);
 
 // The simulated clock: advancing it fires every due timer in due order,
 // each with WM_TIMER, its id and the clock time in milliseconds.
+// The overload tells onTime each moment the clock stops at, before the timers
+// due then fire, and the final moment; a host moves its own time with it.
 void AdvanceClock(uint64_t ms);
+void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime);
 uint64_t Now();
 std::vector<TimerInfo> LiveTimers();
 
@@ -51,7 +55,9 @@ void ClearHelpRequests();
 
 // Named mappings: views currently mapped of a name, and a view the host maps
 // for itself (as another module of the process could); null if no mapping of
-// that name exists and create is false.
+// that name exists and create is false, or if it is smaller than bytes. The
+// host's view is one per name, kept until Reset drops the mappings, and not
+// counted by LiveViewCount.
 int LiveViewCount(const std::string& name);
 int LiveViewCount();
 void* HostView(const std::string& name, size_t bytes, bool create);

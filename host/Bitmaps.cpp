@@ -1,0 +1,221 @@
+#include "host/Bitmaps.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "winshim/NativeBitmaps.h"
+
+namespace {
+
+constexpr uint32_t BiRgb = 0;
+constexpr uint32_t BiBitfields = 3;
+constexpr size_t FileHeaderSize = 14;
+constexpr size_t CoreHeaderSize = 12;
+constexpr size_t InfoHeaderSize = 40;
+constexpr int64_t MaximumPixels = 64 * 1024 * 1024;
+
+uint32_t U16(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+
+uint32_t U32(const unsigned char* p) {
+    return U16(p) | U16(p + 2) << 16;
+}
+
+constexpr uint32_t Opaque(uint32_t r, uint32_t g, uint32_t b) {
+    return 0xFF000000u | r << 16 | g << 8 | b;
+}
+
+// The value a bit mask selects, scaled to 8 bits.
+uint32_t MaskedChannel(uint32_t word, uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while ((mask >> shift & 1) == 0) {
+        ++shift;
+    }
+    const uint64_t top = mask >> shift;
+    return static_cast<uint32_t>(((word & mask) >> shift) * 255 / top);
+}
+
+struct Layout {
+    int64_t width = 0;
+    int64_t height = 0;  // negative: top-down
+    uint32_t bits = 0;
+    uint32_t compression = BiRgb;
+    size_t paletteOffset = 0;
+    size_t paletteEntrySize = 4;
+    uint32_t paletteCount = 0;
+    uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+};
+
+bool ReadLayout(const unsigned char* bytes, size_t size, Layout& layout, std::string& error) {
+    if (size < FileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+        error = "not a BMP file";
+        return false;
+    }
+    const uint32_t headerSize = U32(bytes + 14);
+    if (headerSize != CoreHeaderSize && headerSize < InfoHeaderSize) {
+        error = "unknown BMP header size " + std::to_string(headerSize);
+        return false;
+    }
+    if (FileHeaderSize + headerSize > size) {
+        error = "truncated BMP header";
+        return false;
+    }
+    const unsigned char* info = bytes + FileHeaderSize;
+    if (headerSize == CoreHeaderSize) {
+        layout.width = U16(info + 4);
+        layout.height = U16(info + 6);
+        layout.bits = U16(info + 10);
+        layout.paletteEntrySize = 3;
+    } else {
+        layout.width = static_cast<int32_t>(U32(info + 4));
+        layout.height = static_cast<int32_t>(U32(info + 8));
+        layout.bits = U16(info + 14);
+        layout.compression = U32(info + 16);
+        layout.paletteCount = U32(info + 32);
+    }
+    layout.paletteOffset = FileHeaderSize + headerSize;
+    if (layout.compression == BiBitfields && layout.bits == 32) {
+        // The masks follow a 40-byte header, or sit inside a larger one.
+        if (FileHeaderSize + InfoHeaderSize + 12 > size) {
+            error = "truncated BMP masks";
+            return false;
+        }
+        for (int i = 0; i < 3; ++i) {
+            layout.masks[i] = U32(bytes + FileHeaderSize + InfoHeaderSize + 4 * i);
+        }
+        if (headerSize == InfoHeaderSize) {
+            layout.paletteOffset += 12;
+        }
+    } else if (layout.compression != BiRgb) {
+        error = "compressed BMP (" + std::to_string(layout.compression) + ") not supported";
+        return false;
+    }
+    if (layout.bits != 1 && layout.bits != 4 && layout.bits != 8 && layout.bits != 24 &&
+        layout.bits != 32) {
+        error = std::to_string(layout.bits) + " bits per pixel not supported";
+        return false;
+    }
+    if (layout.bits <= 8 && (layout.paletteCount == 0 || layout.paletteCount > (1u << layout.bits))) {
+        layout.paletteCount = 1u << layout.bits;
+    }
+    if (layout.bits > 8) {
+        layout.paletteCount = 0;
+    }
+    const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
+    if (layout.width <= 0 || rows == 0 || layout.width * rows > MaximumPixels) {
+        error = "BMP size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
+                " not supported";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeBitmap(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error) {
+    Layout layout;
+    if (!ReadLayout(bytes, size, layout, error)) {
+        return false;
+    }
+    const size_t paletteEnd = layout.paletteOffset + layout.paletteCount * layout.paletteEntrySize;
+    const size_t pixelOffset = U32(bytes + 10);
+    const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
+    const size_t stride = static_cast<size_t>((layout.width * layout.bits + 31) / 32 * 4);
+    if (paletteEnd > size || pixelOffset < paletteEnd || pixelOffset > size ||
+        stride * static_cast<size_t>(rows) > size - pixelOffset) {
+        error = "truncated BMP";
+        return false;
+    }
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < layout.paletteCount; ++i) {
+        const unsigned char* entry = bytes + layout.paletteOffset + i * layout.paletteEntrySize;
+        palette.push_back(Opaque(entry[2], entry[1], entry[0]));
+    }
+    bitmap.width = static_cast<int32_t>(layout.width);
+    bitmap.height = static_cast<int32_t>(rows);
+    bitmap.bitsPerPixel = static_cast<int32_t>(layout.bits);
+    bitmap.pixels.assign(static_cast<size_t>(layout.width * rows), 0);
+    for (int64_t row = 0; row < rows; ++row) {
+        const int64_t stored = layout.height < 0 ? row : rows - 1 - row;
+        const unsigned char* line = bytes + pixelOffset + static_cast<size_t>(stored) * stride;
+        uint32_t* out = bitmap.pixels.data() + row * layout.width;
+        for (int64_t x = 0; x < layout.width; ++x) {
+            if (layout.bits <= 8) {
+                const int64_t bit = x * layout.bits;
+                const uint32_t byte = line[bit / 8];
+                const uint32_t index = byte >> (8 - layout.bits - bit % 8) & ((1u << layout.bits) - 1);
+                if (index >= palette.size()) {
+                    error = "BMP pixel index " + std::to_string(index) + " outside its palette";
+                    return false;
+                }
+                out[x] = palette[index];
+            } else if (layout.bits == 24) {
+                const unsigned char* p = line + x * 3;
+                out[x] = Opaque(p[2], p[1], p[0]);
+            } else {
+                const uint32_t word = U32(line + x * 4);
+                out[x] = Opaque(MaskedChannel(word, layout.masks[0]), MaskedChannel(word, layout.masks[1]),
+                                MaskedChannel(word, layout.masks[2]));
+            }
+        }
+    }
+    return true;
+}
+
+void BitmapStore::Load(void* moduleHandle, std::vector<std::string>& errors) {
+    Clear();
+    loaded = true;
+    const auto* table = static_cast<const NativeBitmap*>(dlsym(moduleHandle, NativeBitmapsSymbol));
+    if (table == nullptr) {
+        errors.push_back("the module exports no NativeBitmaps table");
+        return;
+    }
+    for (; table->bytes != nullptr; ++table) {
+        DecodedBitmap decoded;
+        std::string error;
+        if (!DecodeBitmap(table->bytes, table->size, decoded, error)) {
+            errors.push_back("bitmap " + std::to_string(table->resourceId) + ": " + error);
+            continue;
+        }
+        if (entries.contains(table->resourceId)) {
+            errors.push_back("bitmap " + std::to_string(table->resourceId) + " is listed twice");
+            continue;
+        }
+        Entry& entry = entries[table->resourceId];
+        entry.pixels = std::move(decoded.pixels);
+        entry.record = {table->resourceId, decoded.width, decoded.height, decoded.bitsPerPixel,
+                        entry.pixels.data()};
+    }
+}
+
+void BitmapStore::Clear() {
+    entries.clear();
+    loaded = false;
+}
+
+const LoadedBitmap* BitmapStore::Find(int32_t resourceId) const {
+    auto found = entries.find(resourceId);
+    return found != entries.end() ? &found->second.record : nullptr;
+}
+
+std::vector<int32_t> BitmapStore::ResourceIds() const {
+    std::vector<int32_t> ids;
+    for (const auto& [id, entry] : entries) {
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+bool BitmapStore::Owns(const void* record) const {
+    for (const auto& [id, entry] : entries) {
+        if (record == &entry.record) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,48 @@
+#include <set>
+
+#include "host/HostState.h"
+
+namespace {
+
+constexpr size_t MaximumElements = 10000;
+constexpr int MaximumDepth = 1000;
+
+struct Walk {
+    std::vector<ElementCommon*> order;
+    std::set<const ElementCommon*> seen;
+    std::string error;
+
+    void Visit(ElementCommon* element, int depth) {
+        if (!error.empty()) {
+            return;
+        }
+        if (depth > MaximumDepth || order.size() >= MaximumElements) {
+            error = "the element tree is too deep or too large";
+            return;
+        }
+        if (!seen.insert(element).second) {
+            error = "an element record is reached twice in the element tree";
+            return;
+        }
+        order.push_back(element);
+        if (element->nextElements == nullptr) {
+            return;
+        }
+        for (ElementCommon** next = element->nextElements; *next != nullptr; ++next) {
+            Visit(*next, depth + 1);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<ElementCommon*> DrawingOrder(ElementCommon* root, std::string* error) {
+    Walk walk;
+    if (root != nullptr) {
+        walk.Visit(root, 0);
+    }
+    if (error != nullptr) {
+        *error = walk.error;
+    }
+    return walk.order;
+}

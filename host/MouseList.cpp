@@ -1,0 +1,90 @@
+#include "host/HostState.h"
+
+// Hit-testing by the mouse-list rules. The first entry opens the outer area
+// at the face's origin; each group's area (kind 1) has its box in face pixels
+// and its action areas (kind 2) boxes relative to the group's top-left. An
+// action box covers x in [x, x + width) and y in [y, y + height): left and top
+// edges in, right and bottom edges out. It is tested as it stands, not clipped
+// by its area, since action areas may reach past theirs. Only areas that react
+// to the left button take a click, the first in list order.
+
+namespace {
+
+constexpr int MaximumEntries = 4096;
+
+}  // namespace
+
+std::vector<MouseActionArea> ListActionAreas(const MouseRect* list, std::string* error) {
+    std::vector<MouseActionArea> areas;
+    std::vector<PixelPoint> origins;
+    std::string problem;
+    int index = 0;
+    for (; list != nullptr && index < MaximumEntries && problem.empty(); ++index) {
+        const MouseRect& entry = list[index];
+        const std::string at = "mouse list entry " + std::to_string(index);
+        if (index == 0 && entry.kind != MouseAreaOpen) {
+            problem = at + " does not open the outer area";
+            break;
+        }
+        switch (entry.kind) {
+            case MouseAreaOpen:
+                if (index > 0 && origins.empty()) {
+                    problem = at + " opens an area after the outer area was closed";
+                } else if (origins.size() > 1) {
+                    problem = at + " opens an area inside a group";
+                } else {
+                    origins.push_back(origins.empty() ? PixelPoint{0, 0}
+                                                      : PixelPoint{entry.box.x, entry.box.y});
+                }
+                break;
+            case MouseAction:
+                if (origins.empty()) {
+                    problem = at + " is an action area outside every area";
+                } else {
+                    const PixelPoint origin = origins.back();
+                    areas.push_back({index, &entry,
+                                     {origin.x + entry.box.x, origin.y + entry.box.y, entry.box.width,
+                                      entry.box.height}});
+                }
+                break;
+            case MouseAreaClose:
+                if (origins.empty()) {
+                    problem = at + " closes an area that is not open";
+                } else {
+                    origins.pop_back();
+                }
+                break;
+            case MouseListEnd:
+                if (!origins.empty()) {
+                    problem = at + " ends the list with areas still open";
+                }
+                if (error != nullptr) {
+                    *error = problem;
+                }
+                return areas;
+            default:
+                problem = at + " has unknown kind " + std::to_string(entry.kind);
+                break;
+        }
+    }
+    if (problem.empty() && list != nullptr) {
+        problem = "the mouse list has no end entry within " + std::to_string(MaximumEntries) + " entries";
+    }
+    if (error != nullptr) {
+        *error = problem;
+    }
+    return areas;
+}
+
+const MouseActionArea* AreaAt(const std::vector<MouseActionArea>& areas, int x, int y) {
+    for (const MouseActionArea& area : areas) {
+        const PixelBox& box = area.box;
+        const int64_t dx = int64_t{x} - box.x;
+        const int64_t dy = int64_t{y} - box.y;
+        const bool inside = dx >= 0 && dx < box.width && dy >= 0 && dy < box.height;
+        if (inside && (area.entry->mouseFlags & MouseLeftClick) != 0) {
+            return &area;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,350 @@
+#include "host/PanelHost.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+#include "host/HostState.h"
+#include "winshim/ShimControl.h"
+
+GaugeHeader* PanelHost::State::Header() const {
+    return linkage != nullptr ? linkage->gauges[0] : nullptr;
+}
+
+ElementCommon* PanelHost::State::Root() const {
+    GaugeHeader* header = Header();
+    if (header == nullptr || header->elementList == nullptr) {
+        return nullptr;
+    }
+    return header->elementList[0];
+}
+
+void PanelHost::State::Error(std::string message) {
+    errors.push_back(std::move(message));
+}
+
+void PanelHost::State::Log(const char* service, std::vector<uintptr_t> arguments) {
+    if (logServiceCalls) {
+        serviceCalls.push_back({service, std::move(arguments)});
+    }
+}
+
+PanelHost::PanelHost() : state(new State) {
+    FillServiceTable(state->services);
+}
+
+PanelHost::~PanelHost() {
+    Unload();
+    DeactivateHost(state);
+    delete state;
+}
+
+std::string PanelHost::ModuleFolder() {
+    if (const char* folder = std::getenv("GAUGE_MODULE_DIR"); folder != nullptr && *folder != '\0') {
+        return folder;
+    }
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : executable.parent_path().string();
+}
+
+namespace {
+
+std::string ModulePath(std::string_view nameOrPath) {
+    std::string path(nameOrPath);
+    if (path.find('/') != std::string::npos) {
+        return path;
+    }
+    if (!path.ends_with(".so")) {
+        path += ".so";
+    }
+    return PanelHost::ModuleFolder() + "/" + path;
+}
+
+bool Fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
+    Unload();
+    const std::string path = ModulePath(nameOrPath);
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* reason = dlerror();
+        return Fail(error, "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown"));
+    }
+    auto* linkage = static_cast<::Linkage*>(dlsym(module, "Linkage"));
+    auto* importTable = static_cast<::ImportTable*>(dlsym(module, "ImportTable"));
+    if (linkage == nullptr || importTable == nullptr || linkage->gauges[0] == nullptr) {
+        dlclose(module);
+        return Fail(error, path + " exports no Linkage with a gauge, or no ImportTable");
+    }
+    // A module left resident by an earlier load would bring its old static state.
+    if (importTable->serviceTable != nullptr) {
+        state->Error(path + " was still loaded: its static state is not fresh");
+    }
+    if (linkage->moduleId != LinkageModuleId || importTable->entryId != ImportTableEntryId ||
+        linkage->gauges[0]->headerVersion != GaugeHeaderVersion) {
+        state->Error(path + ": Linkage, ImportTable or GaugeHeader carries an unexpected number");
+    }
+    state->module = module;
+    state->linkage = linkage;
+    state->importTable = importTable;
+    importTable->serviceTable = &state->services;
+    ActivateHost(state);
+    if (linkage->moduleInit != nullptr) {
+        linkage->moduleInit();
+    }
+    return true;
+}
+
+namespace {
+
+// A gauge unloaded without its kill may leave timers running; they must not
+// fire into code that is gone.
+void KillTimersInto(const void* moduleRecord) {
+    Dl_info module{};
+    if (dladdr(moduleRecord, &module) == 0) {
+        return;
+    }
+    for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
+        Dl_info routine{};
+        if (timer.routine != nullptr && dladdr(reinterpret_cast<void*>(timer.routine), &routine) != 0 &&
+            routine.dli_fbase == module.dli_fbase) {
+            KillTimer(timer.window, timer.id);
+        }
+    }
+}
+
+}  // namespace
+
+void PanelHost::Unload() {
+    if (state->module == nullptr) {
+        return;
+    }
+    ActivateHost(state);
+    if (state->linkage->moduleDeinit != nullptr) {
+        state->linkage->moduleDeinit();
+    }
+    // Everything that points into the module goes before the module does.
+    KillTimersInto(state->linkage);
+    state->values.clear();
+    state->textBuffers.clear();
+    state->bitmaps.Clear();
+    state->mouse = {};
+    dlclose(state->module);
+    state->module = nullptr;
+    state->linkage = nullptr;
+    state->importTable = nullptr;
+    DeactivateHost(state);
+}
+
+bool PanelHost::Loaded() const {
+    return state->module != nullptr;
+}
+
+GaugeHeader& PanelHost::Header() {
+    return *state->Header();
+}
+
+ElementCommon* PanelHost::Root() {
+    return state->Root();
+}
+
+void* PanelHost::ModuleHandleValue() const {
+    return state->module;
+}
+
+namespace {
+
+// A gauge routine of the header, or null (with an error) when there is none.
+template <typename Routine>
+Routine Named(PanelHost::State& state, Routine GaugeHeader::*field, const char* what) {
+    GaugeHeader* header = state.Header();
+    if (header == nullptr || header->*field == nullptr) {
+        state.Error(std::string(what) + ": no gauge loaded, or its header names no routine");
+        return nullptr;
+    }
+    ActivateHost(&state);
+    return header->*field;
+}
+
+}  // namespace
+
+int32_t PanelHost::Query() {
+    auto routine = Named(*state, &GaugeHeader::queryRoutine, "Query");
+    return routine != nullptr ? routine() : 0;
+}
+
+void PanelHost::Install() {
+    if (auto routine = Named(*state, &GaugeHeader::installRoutine, "Install")) {
+        routine(state->module);
+    }
+}
+
+void PanelHost::Initialize() {
+    if (auto routine = Named(*state, &GaugeHeader::initializeRoutine, "Initialize")) {
+        routine();
+    }
+}
+
+void PanelHost::Update() {
+    if (auto routine = Named(*state, &GaugeHeader::updateRoutine, "Update")) {
+        routine();
+    }
+}
+
+void PanelHost::Generate(uint32_t argument) {
+    if (auto routine = Named(*state, &GaugeHeader::generateRoutine, "Generate")) {
+        routine(argument);
+    }
+}
+
+void PanelHost::Draw() {
+    if (auto routine = Named(*state, &GaugeHeader::drawRoutine, "Draw")) {
+        routine();
+    }
+}
+
+void PanelHost::Kill() {
+    if (auto routine = Named(*state, &GaugeHeader::killRoutine, "Kill")) {
+        routine();
+    }
+}
+
+void PanelHost::SetVariable(int32_t token, double value) {
+    state->variables.Set(token, value);
+}
+
+double PanelHost::Variable(int32_t token) const {
+    return state->variables.Get(token);
+}
+
+const std::map<int32_t, double>& PanelHost::Variables() const {
+    return state->variables.All();
+}
+
+void PanelHost::AdvanceTime(uint64_t ms) {
+    ActivateHost(state);
+    const double startTime = Variable(TimeToken);
+    const uint64_t startClock = WinShim::Now();
+    WinShim::AdvanceClock(ms, [&](uint64_t now) {
+        SetVariable(TimeToken, startTime + static_cast<double>(now - startClock) / 1000.0);
+    });
+}
+
+const std::vector<KeyEventRecord>& PanelHost::KeyEvents() const {
+    return state->keyEvents;
+}
+
+std::vector<KeyEventRecord> PanelHost::TakeKeyEvents() {
+    return std::exchange(state->keyEvents, {});
+}
+
+const std::vector<ServiceCall>& PanelHost::ServiceCalls() const {
+    return state->serviceCalls;
+}
+
+void PanelHost::ClearServiceCalls() {
+    state->serviceCalls.clear();
+}
+
+void PanelHost::LogServiceCalls(bool on) {
+    state->logServiceCalls = on;
+}
+
+const std::vector<std::string>& PanelHost::Errors() const {
+    return state->errors;
+}
+
+void PanelHost::ClearErrors() {
+    state->errors.clear();
+}
+
+PanelServiceTable& PanelHost::Services() {
+    return state->services;
+}
+
+ClickResult PanelHost::Click(int x, int y) {
+    ClickResult result;
+    if (!state->mouse.registered) {
+        return result;
+    }
+    const std::vector<MouseActionArea> areas = ListActionAreas(state->mouse.list);
+    const MouseActionArea* area = AreaAt(areas, x, y);
+    if (area == nullptr) {
+        return result;
+    }
+    ActivateHost(state);
+    result.hit = true;
+    result.area = area->entry;
+    result.entryIndex = area->entryIndex;
+    if (area->entry->routine != nullptr) {
+        // The routine gets the click's face position packed as y:x and the button.
+        const uint32_t position = (static_cast<uint32_t>(x) & 0xFFFF) | static_cast<uint32_t>(y) << 16;
+        result.routineCalled = true;
+        result.routineResult = area->entry->routine(position, MouseLeftClick);
+    }
+    if (area->entry->eventId != 0) {
+        result.eventSent = area->entry->eventId;
+        SendKey(*state, area->entry->eventId, 0);
+    }
+    return result;
+}
+
+bool PanelHost::MouseListRegistered() const {
+    return state->mouse.registered;
+}
+
+const MouseRect* PanelHost::MouseList() const {
+    return state->mouse.list;
+}
+
+PixelSize PanelHost::MouseAreaExtent() const {
+    return state->mouse.extent;
+}
+
+std::vector<MouseActionArea> PanelHost::ActionAreas() const {
+    return ListActionAreas(state->mouse.list);
+}
+
+const MouseRect* PanelHost::ActionAreaAt(int x, int y) const {
+    const std::vector<MouseActionArea> areas = ListActionAreas(state->mouse.list);
+    const MouseActionArea* area = AreaAt(areas, x, y);
+    return area != nullptr ? area->entry : nullptr;
+}
+
+std::vector<ElementState> PanelHost::Elements() const {
+    std::vector<ElementState> elements;
+    for (ElementCommon* element : DrawingOrder(state->Root())) {
+        ElementState entry{static_cast<int>(elements.size()), element, element->kind, element->resourceId,
+                           element->position, {}, std::nullopt};
+        if (auto found = state->values.find(element); found != state->values.end()) {
+            entry.sources = found->second.sources;
+            entry.text = found->second.text;
+        }
+        if (element->kind == StringKind && !entry.text) {
+            entry.text = std::string();
+        }
+        elements.push_back(std::move(entry));
+    }
+    return elements;
+}
+
+const LoadedBitmap* PanelHost::Bitmap(int32_t resourceId) const {
+    return state->bitmaps.Find(resourceId);
+}
+
+PixelSize PanelHost::FaceSize() const {
+    ElementCommon* root = state->Root();
+    const LoadedBitmap* face = root != nullptr ? Bitmap(root->resourceId) : nullptr;
+    return face != nullptr ? PixelSize{face->width, face->height} : PixelSize{0, 0};
+}

@@ -1,0 +1,180 @@
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "host/HostState.h"
+
+namespace {
+
+PanelHost::State* activeHost = nullptr;
+
+// A call that no host can take (after its host is gone) still gets said.
+PanelHost::State* Host(const char* service) {
+    if (activeHost == nullptr) {
+        std::fprintf(stderr, "panel host: %s called with no host serving\n", service);
+    }
+    return activeHost;
+}
+
+uintptr_t Arg(const void* pointer) {
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+int32_t HOSTCALL QueryElements(ElementCommon* root) {
+    if (auto* host = Host("QueryElements")) {
+        host->Log("QueryElements", {Arg(root)});
+    }
+    return PanelHost::QueryElementsResult;
+}
+
+void HOSTCALL InstallElements(ElementCommon* root, ModuleHandle module) {
+    if (auto* host = Host("InstallElements")) {
+        host->Log("InstallElements", {Arg(root), Arg(module)});
+        InstallElementTree(*host, root, module);
+    }
+}
+
+void HOSTCALL InitializeElements(ElementCommon* root) {
+    if (auto* host = Host("InitializeElements")) {
+        host->Log("InitializeElements", {Arg(root)});
+    }
+}
+
+void HOSTCALL UpdateElements(ElementCommon* root) {
+    if (auto* host = Host("UpdateElements")) {
+        host->Log("UpdateElements", {Arg(root)});
+        UpdateElementTree(*host, root);
+    }
+}
+
+void HOSTCALL GenerateElements(ElementCommon* root, uint32_t argument) {
+    if (auto* host = Host("GenerateElements")) {
+        host->Log("GenerateElements", {Arg(root), argument});
+    }
+}
+
+// Drawing is the renderer's; headless plotting only notes the call.
+void HOSTCALL PlotElements(ElementCommon* root) {
+    if (auto* host = Host("PlotElements")) {
+        host->Log("PlotElements", {Arg(root)});
+    }
+}
+
+void HOSTCALL KillElements(ElementCommon* root) {
+    if (auto* host = Host("KillElements")) {
+        host->Log("KillElements", {Arg(root)});
+        KillElementTree(*host, root);
+    }
+}
+
+void HOSTCALL InstallMouseList(MouseRect* list, GaugeHeader* header, void* faceSize) {
+    auto* host = Host("InstallMouseList");
+    if (host == nullptr) {
+        return;
+    }
+    host->Log("InstallMouseList", {Arg(list), Arg(header), Arg(faceSize)});
+    PixelSize extent{0, 0};
+    if (faceSize != nullptr) {
+        std::memcpy(&extent, faceSize, sizeof extent);
+    } else {
+        host->Error("InstallMouseList was given no face size");
+    }
+    std::string error;
+    ListActionAreas(list, &error);
+    if (!error.empty()) {
+        host->Error("InstallMouseList: " + error);
+    }
+    host->mouse = {.list = list, .header = header, .extent = extent, .registered = false};
+}
+
+void HOSTCALL RegisterMouseList(MouseRect* list, GaugeHeader* header) {
+    auto* host = Host("RegisterMouseList");
+    if (host == nullptr) {
+        return;
+    }
+    host->Log("RegisterMouseList", {Arg(list), Arg(header)});
+    if (list != host->mouse.list) {
+        host->Error("RegisterMouseList of a list that was not installed");
+        return;
+    }
+    host->mouse.registered = true;
+}
+
+void HOSTCALL UnregisterMouseList(MouseRect* list, GaugeHeader* header) {
+    auto* host = Host("UnregisterMouseList");
+    if (host == nullptr) {
+        return;
+    }
+    host->Log("UnregisterMouseList", {Arg(list), Arg(header)});
+    if (list == host->mouse.list) {
+        host->mouse.registered = false;
+    }
+}
+
+void HOSTCALL SendKeyEvent(int32_t event, int32_t value) {
+    if (auto* host = Host("SendKeyEvent")) {
+        host->Log("SendKeyEvent", {static_cast<uint32_t>(event), static_cast<uint32_t>(value)});
+        SendKey(*host, event, value);
+    }
+}
+
+void HOSTCALL InitializeVariable(ModuleVariable* variable) {
+    if (auto* host = Host("InitializeVariable")) {
+        host->Log("InitializeVariable", {Arg(variable)});
+        variable->value = host->variables.Get(variable->token);
+    }
+}
+
+void HOSTCALL LookupVariable(ModuleVariable* variable) {
+    if (auto* host = Host("LookupVariable")) {
+        host->Log("LookupVariable", {Arg(variable)});
+        variable->value = host->variables.Get(variable->token);
+    }
+}
+
+// Every slot the host does not serve holds its own trap, which only reports.
+template <int Slot>
+void HOSTCALL UnservedSlot() {
+    const std::string message = "call to panel service slot " + std::to_string(Slot) +
+                                ", which the host does not serve";
+    if (auto* host = Host(message.c_str())) {
+        host->Error(message);
+    }
+}
+
+template <size_t... Slots>
+std::array<void*, sizeof...(Slots)> Traps(std::index_sequence<Slots...>) {
+    return {reinterpret_cast<void*>(&UnservedSlot<static_cast<int>(Slots)>)...};
+}
+
+}  // namespace
+
+void ActivateHost(PanelHost::State* state) {
+    activeHost = state;
+}
+
+void DeactivateHost(PanelHost::State* state) {
+    if (activeHost == state) {
+        activeHost = nullptr;
+    }
+}
+
+void FillServiceTable(PanelServiceTable& table) {
+    static const auto traps = Traps(std::make_index_sequence<PanelServiceSlotCount>());
+    static_assert(sizeof traps == sizeof table);
+    std::memcpy(&table, traps.data(), sizeof table);
+    table.queryElements = QueryElements;
+    table.installElements = InstallElements;
+    table.initializeElements = InitializeElements;
+    table.updateElements = UpdateElements;
+    table.generateElements = GenerateElements;
+    table.plotElements = PlotElements;
+    table.killElements = KillElements;
+    table.installMouseList = InstallMouseList;
+    table.registerMouseList = RegisterMouseList;
+    table.unregisterMouseList = UnregisterMouseList;
+    table.sendKeyEvent = SendKeyEvent;
+    table.initializeVariable = InitializeVariable;
+    table.lookupVariable = LookupVariable;
+}

@@ -1,0 +1,66 @@
+#include "BenchSession.h"
+
+#include "JsonWriter.h"
+#include "winshim/ShimControl.h"
+
+namespace {
+
+const BenchCommand* FindCommand(std::string_view name) {
+    for (auto commands : {GaugeCommands(), ShimCommands()}) {
+        for (const BenchCommand& command : commands) {
+            if (command.name == name) {
+                return &command;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The bench starts from a fresh stand-in and, being one long run, keeps no
+// log of service calls.
+BenchSession::BenchSession(std::FILE* out) : out(out) {
+    WinShim::Reset(true);
+    host.LogServiceCalls(false);
+}
+
+void BenchSession::RunLine(int lineNumber, std::string_view line) {
+    Arguments words = SplitWords(line);
+    if (words.empty()) {
+        return;
+    }
+    try {
+        const BenchCommand* command = FindCommand(words[0]);
+        if (command == nullptr) {
+            throw CommandError{"unknown command '" + words[0] + "'"};
+        }
+        const Arguments arguments(words.begin() + 1, words.end());
+        if (arguments.size() < command->leastArguments || arguments.size() > command->mostArguments) {
+            throw CommandError{"usage: " + std::string(command->usage)};
+        }
+        command->run(*this, arguments);
+    } catch (const CommandError& error) {
+        PrintError(lineNumber, error.message);
+    }
+    for (const std::string& error : host.Errors()) {
+        PrintError(lineNumber, error);
+    }
+    host.ClearErrors();
+}
+
+void BenchSession::Print(const std::string& json) {
+    std::fprintf(out, "%s\n", json.c_str());
+    std::fflush(out);
+}
+
+void BenchSession::RequireLoaded() {
+    if (!host.Loaded()) {
+        throw CommandError{"no gauge loaded"};
+    }
+}
+
+void BenchSession::PrintError(int lineNumber, const std::string& message) {
+    failed = true;
+    Print(JsonObject().String("error", "line " + std::to_string(lineNumber) + ": " + message).Text());
+}

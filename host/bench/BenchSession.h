@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ScriptLine.h"
+#include "host/PanelHost.h"
+
+// A bench run: one host, the script's lines in order, one JSON line for each
+// command that prints and one {"error": ...} line for each line that fails or
+// leaves host errors behind.
+class BenchSession {
+public:
+    explicit BenchSession(std::FILE* out);
+
+    void RunLine(int lineNumber, std::string_view line);
+    bool Failed() const { return failed; }
+
+    PanelHost& Host() { return host; }
+    void Print(const std::string& json);
+    void RequireLoaded();
+
+private:
+    void PrintError(int lineNumber, const std::string& message);
+
+    std::FILE* out;
+    PanelHost host;
+    bool failed = false;
+};
+
+using Arguments = std::vector<std::string>;
+
+struct BenchCommand {
+    std::string_view name;
+    size_t leastArguments;
+    size_t mostArguments;
+    std::string_view usage;
+    void (*run)(BenchSession& session, const Arguments& arguments);
+};
+
+std::span<const BenchCommand> GaugeCommands();
+std::span<const BenchCommand> ShimCommands();

@@ -1,0 +1,99 @@
+#include <cstring>
+#include <limits>
+
+#include "BenchSession.h"
+#include "JsonWriter.h"
+#include "winshim/ShimControl.h"
+
+// The commands that steer and read our Windows stand-in: the host window,
+// the clock and its timers, the shared settings block, failure injection.
+
+namespace {
+
+constexpr const char* SharedBlockName = "KestorTRIADSharedMemoryObject";
+constexpr size_t SharedBlockFields = 5;
+constexpr int64_t LongestAdvanceMs = 3'600'000;
+
+void Window(BenchSession&, const Arguments& arguments) {
+    WinShim::SetMainWindow(ReadSwitch(arguments[0], "window"));
+}
+
+void Advance(BenchSession& session, const Arguments& arguments) {
+    session.Host().AdvanceTime(static_cast<uint64_t>(ReadInteger(arguments[0], "milliseconds", 0, LongestAdvanceMs)));
+}
+
+void Timers(BenchSession& session, const Arguments&) {
+    std::vector<std::string> timers;
+    for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
+        timers.push_back(JsonObject()
+                             .Raw("window", timer.window != nullptr ? "\"main\"" : "null")
+                             .Number("id", static_cast<double>(timer.id))
+                             .Number("interval", timer.intervalMs)
+                             .Number("due", static_cast<double>(timer.dueMs))
+                             .Text());
+    }
+    session.Print(JsonMember("timers", JsonArray(timers)));
+}
+
+// "block" reads the five fields; "block set R A E P B" writes them, creating
+// the block as another module of the process would.
+void Block(BenchSession& session, const Arguments& arguments) {
+    const size_t bytes = SharedBlockFields * sizeof(int32_t);
+    if (arguments.empty()) {
+        auto* fields = static_cast<const int32_t*>(WinShim::HostView(SharedBlockName, bytes, false));
+        if (fields == nullptr) {
+            session.Print(JsonMember("block", "null"));
+            return;
+        }
+        std::vector<std::string> values;
+        for (size_t i = 0; i < SharedBlockFields; ++i) {
+            values.push_back(JsonNumber(fields[i]));
+        }
+        session.Print(JsonMember("block", JsonArray(values)));
+        return;
+    }
+    if (arguments[0] != "set" || arguments.size() != 1 + SharedBlockFields) {
+        throw CommandError{"usage: block | block set R A E P B"};
+    }
+    int32_t values[SharedBlockFields];
+    for (size_t i = 0; i < SharedBlockFields; ++i) {
+        values[i] = static_cast<int32_t>(ReadInteger(arguments[1 + i], "block field",
+                                                     std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
+    }
+    void* fields = WinShim::HostView(SharedBlockName, bytes, true);
+    if (fields == nullptr) {
+        throw CommandError{"cannot map the shared block"};
+    }
+    std::memcpy(fields, values, bytes);
+}
+
+// "fail mapping ERR": the next CreateFileMappingA fails with ERR;
+// "fail view": the next MapViewOfFile fails; "fail timers on|off".
+void Fail(BenchSession&, const Arguments& arguments) {
+    const std::string& what = arguments[0];
+    if (what == "mapping" && arguments.size() == 2) {
+        WinShim::FailNextMapping(static_cast<DWORD>(
+            ReadInteger(arguments[1], "error", 0, std::numeric_limits<uint32_t>::max())));
+    } else if (what == "view" && arguments.size() == 1) {
+        WinShim::FailNextView();
+    } else if (what == "timers" && arguments.size() == 2) {
+        WinShim::FailTimers(ReadSwitch(arguments[1], "fail timers"));
+    } else {
+        throw CommandError{"usage: fail mapping ERR | fail view | fail timers on|off"};
+    }
+}
+
+constexpr BenchCommand commands[] = {
+    {"window", 1, 1, "window on|off", Window},
+    {"advance", 1, 1, "advance MS", Advance},
+    {"timers", 0, 0, "timers", Timers},
+    {"block", 0, 6, "block | block set R A E P B", Block},
+    {"fail", 1, 2, "fail mapping ERR | fail view | fail timers on|off", Fail},
+};
+
+}  // namespace
+
+std::span<const BenchCommand> ShimCommands() {
+    return commands;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line of a bench script: words separated by blanks, '#' to the end of
+// the line a comment. Argument readers throw CommandError with a message.
+
+struct CommandError {
+    std::string message;
+};
+
+std::vector<std::string> SplitWords(std::string_view line);
+
+int64_t ReadInteger(const std::string& word, std::string_view what, int64_t lowest, int64_t highest);
+double ReadDouble(const std::string& word, std::string_view what);
+bool ReadSwitch(const std::string& word, std::string_view what);  // on / off

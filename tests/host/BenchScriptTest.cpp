@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BenchRun {
+    std::vector<std::string> lines;
+    int exitStatus;
+};
+
+// Runs the bench on a script, from a file or from its standard input.
+BenchRun RunBench(const std::string& script, bool fromStandardInput = false) {
+    const std::string path = ::testing::TempDir() + "bench-script-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::ofstream(path) << script;
+    const std::string command = std::string(GAUGE_BENCH_PATH) + (fromStandardInput ? " < " : " ") + path;
+    BenchRun run{{}, -1};
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return run;
+    }
+    char line[65536];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        run.lines.push_back(text);
+    }
+    const int status = pclose(output);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(BenchScript, DrivesTheGaugeAndPrintsOneJsonLinePerCommand) {
+    const BenchRun run = RunBench(R"(# the host's test gauge
+load hosttest
+query
+install
+set 86 30
+set 71 10.5
+update
+elements
+
+click 20 30   # routine area
+click 60 30   # event area: steps 84
+click 0 0
+events
+get 84
+block
+block set 1 -2 3 4 5
+block
+timers
+advance 100
+get 604
+vars
+)");
+    ASSERT_EQ(run.lines.size(), 12u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"query":24095})");
+    EXPECT_TRUE(Contains(run.lines[1], R"({"elements":[{"index":0,"kind":0,"resource":4096,"x":0,"y":0,"sources":[]},)"))
+        << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1],
+                         R"({"index":1,"kind":1,"resource":4352,"x":100,"y":75,"sources":[{"token":86,"raw":60,"shown":60}]})"))
+        << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1], R"({"token":71,"raw":10.5,"shown":5.25})")) << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1], R"("text":"010"})")) << run.lines[1];
+    EXPECT_EQ(run.lines[2], R"({"click":{"registered":true,"hit":true,"entry":2,"routine":true,"result":7,"event":0}})");
+    EXPECT_EQ(run.lines[3], R"({"click":{"registered":true,"hit":true,"entry":3,"routine":false,"result":0,"event":65877}})");
+    EXPECT_EQ(run.lines[4], R"({"click":{"registered":true,"hit":false}})");
+    EXPECT_EQ(run.lines[5], R"({"events":[[65877,0]]})");
+    EXPECT_EQ(run.lines[6], R"({"get":{"token":84,"value":1}})");
+    EXPECT_EQ(run.lines[7], R"({"block":null})");
+    EXPECT_EQ(run.lines[8], R"({"block":[1,-2,3,4,5]})");
+    EXPECT_EQ(run.lines[9], R"({"timers":[]})");
+    EXPECT_EQ(run.lines[10], R"({"get":{"token":604,"value":0.1}})");
+    EXPECT_EQ(run.lines[11], R"({"vars":{"71":10.5,"84":1,"86":30,"604":0.1}})");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(BenchScript, NonFiniteValuesPrintAsStrings) {
+    const BenchRun run = RunBench("load hosttest\ninstall\nset 86 nan\nset 71 -inf\nupdate\nelements\n", true);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(Contains(run.lines[0], R"({"token":86,"raw":"nan","shown":"nan"})")) << run.lines[0];
+    EXPECT_TRUE(Contains(run.lines[0], R"({"token":71,"raw":"-inf","shown":"-inf"})")) << run.lines[0];
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(BenchScript, BadLinesPrintErrorsNamingTheLineAndTheRunGoesOn) {
+    const BenchRun run = RunBench(R"(install
+bogus 1
+load no-such-gauge
+set x 1
+load hosttest
+click 1
+fail timers maybe
+query
+)");
+    ASSERT_EQ(run.lines.size(), 7u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: no gauge loaded"})");
+    EXPECT_EQ(run.lines[1], R"({"error":"line 2: unknown command 'bogus'"})");
+    EXPECT_TRUE(Contains(run.lines[2], R"({"error":"line 3: cannot load )")) << run.lines[2];
+    EXPECT_TRUE(Contains(run.lines[3], R"({"error":"line 4: token 'x')")) << run.lines[3];
+    EXPECT_EQ(run.lines[4], R"({"error":"line 6: usage: click X Y"})");
+    EXPECT_EQ(run.lines[5], R"({"error":"line 7: fail timers must be on or off, not 'maybe'"})");
+    EXPECT_EQ(run.lines[6], R"({"query":24095})");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST(BenchScript, TimersAndFailureInjection) {
+    const BenchRun run = RunBench(R"(fail timers on
+timers
+fail timers off
+fail mapping 5
+fail view
+window off
+window on
+timers
+)");
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"timers":[]})");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+}  // namespace

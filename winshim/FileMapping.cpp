@@ -1,0 +1,232 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "winshim/ShimControl.h"
+#include "winshim/ShimState.h"
+
+// Named file mappings backed by the paging file: each object is a memfd, and
+// every view an mmap of it, so views at different addresses share the bytes.
+// Handles are never closed by the gauges, so objects live until the host
+// drops them.
+
+namespace {
+
+constexpr DWORD ErrorAccessDenied = 5;
+constexpr DWORD ErrorInvalidHandle = 6;
+constexpr DWORD ErrorNotEnoughMemory = 8;
+constexpr DWORD ErrorInvalidParameter = 87;
+constexpr DWORD ErrorInvalidAddress = 487;
+constexpr DWORD ErrorMappedAlignment = 1132;
+constexpr uint64_t AllocationGranularity = 0x10000;
+constexpr DWORD FileMapCopy = 0x1;
+constexpr DWORD FileMapWrite = 0x2;
+
+struct MappingObject {
+    std::string name;  // empty when unnamed
+    int fd;
+    size_t size;
+};
+
+struct View {
+    MappingObject* object;
+    size_t length;
+};
+
+struct MappingState {
+    std::map<std::string, MappingObject*> named;
+    // Handles and objects are never freed: a handle a gauge kept after the
+    // host dropped the mappings stays a valid pointer that we then refuse.
+    std::set<const MappingObject*> liveObjects;
+    std::map<const void*, View> views;
+    std::map<std::string, std::pair<void*, size_t>> hostViews;
+    std::optional<DWORD> failNextMapping;
+    bool failNextView = false;
+};
+
+MappingState& State() {
+    static MappingState state;
+    return state;
+}
+
+size_t PageRounded(uint64_t bytes) {
+    const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    return static_cast<size_t>((bytes + page - 1) / page * page);
+}
+
+MappingObject* NewObject(const std::string& name, size_t size) {
+    const int fd = memfd_create(("winshim:" + name).c_str(), MFD_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // A fresh memfd reads as zeros, as a new paging-file mapping does.
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    auto* object = new MappingObject{name, fd, size};
+    State().liveObjects.insert(object);
+    if (!name.empty()) {
+        State().named[name] = object;
+    }
+    return object;
+}
+
+void* MapObject(const MappingObject& object, size_t offset, size_t length, bool write, bool copy) {
+    const int protection = write ? PROT_READ | PROT_WRITE : PROT_READ;
+    void* address = mmap(nullptr, length, protection, copy ? MAP_PRIVATE : MAP_SHARED, object.fd,
+                         static_cast<off_t>(offset));
+    return address == MAP_FAILED ? nullptr : address;
+}
+
+void* Fail(DWORD error) {
+    WinShim::Detail::SetLastErrorValue(error);
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, DWORD,
+                                            DWORD maximumSizeHigh, DWORD maximumSizeLow,
+                                            LPCSTR name) {
+    MappingState& state = State();
+    if (state.failNextMapping) {
+        const DWORD error = *state.failNextMapping;
+        state.failNextMapping.reset();
+        return Fail(error);
+    }
+    if (file != INVALID_HANDLE_VALUE) {
+        return Fail(ErrorInvalidHandle);  // only paging-file mappings are modelled
+    }
+    const std::string objectName = name != nullptr ? name : "";
+    if (!objectName.empty()) {
+        if (auto found = state.named.find(objectName); found != state.named.end()) {
+            WinShim::Detail::SetLastErrorValue(ERROR_ALREADY_EXISTS);
+            return found->second;
+        }
+    }
+    const uint64_t size = (static_cast<uint64_t>(maximumSizeHigh) << 32) | maximumSizeLow;
+    if (size == 0) {
+        return Fail(ErrorInvalidParameter);
+    }
+    MappingObject* object = NewObject(objectName, PageRounded(size));
+    if (object == nullptr) {
+        return Fail(ErrorNotEnoughMemory);
+    }
+    WinShim::Detail::SetLastErrorValue(0);
+    return object;
+}
+
+extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh,
+                                       DWORD offsetLow, SIZE_T bytes) {
+    MappingState& state = State();
+    if (state.failNextView) {
+        state.failNextView = false;
+        return Fail(ErrorNotEnoughMemory);
+    }
+    auto* object = static_cast<MappingObject*>(mapping);
+    if (!state.liveObjects.contains(object)) {
+        return Fail(ErrorInvalidHandle);
+    }
+    const uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
+    if (offset % AllocationGranularity != 0) {
+        return Fail(ErrorMappedAlignment);
+    }
+    if (offset >= object->size) {
+        return Fail(ErrorAccessDenied);
+    }
+    const size_t length = bytes == 0 ? object->size - offset : bytes;
+    if (length > object->size - offset) {
+        return Fail(ErrorAccessDenied);
+    }
+    const bool copy = desiredAccess == FileMapCopy;
+    void* address = MapObject(*object, offset, length, copy || (desiredAccess & FileMapWrite) != 0, copy);
+    if (address == nullptr) {
+        return Fail(ErrorNotEnoughMemory);
+    }
+    state.views[address] = {object, length};
+    return address;
+}
+
+extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
+    MappingState& state = State();
+    auto found = state.views.find(address);
+    if (found == state.views.end()) {
+        WinShim::Detail::SetLastErrorValue(ErrorInvalidAddress);
+        return FALSE;
+    }
+    munmap(const_cast<void*>(address), found->second.length);
+    state.views.erase(found);
+    return TRUE;
+}
+
+namespace WinShim {
+
+void FailNextMapping(DWORD error) {
+    State().failNextMapping = error;
+}
+
+void FailNextView() {
+    State().failNextView = true;
+}
+
+int LiveViewCount(const std::string& name) {
+    int count = 0;
+    for (const auto& [address, view] : State().views) {
+        count += view.object->name == name ? 1 : 0;
+    }
+    return count;
+}
+
+int LiveViewCount() {
+    return static_cast<int>(State().views.size());
+}
+
+void* HostView(const std::string& name, size_t bytes, bool create) {
+    MappingState& state = State();
+    if (auto held = state.hostViews.find(name); held != state.hostViews.end()) {
+        return held->second.second >= bytes ? held->second.first : nullptr;
+    }
+    MappingObject* object = nullptr;
+    if (auto found = state.named.find(name); found != state.named.end()) {
+        object = found->second;
+    } else if (create && !name.empty() && bytes > 0) {
+        object = NewObject(name, PageRounded(bytes));
+    }
+    if (object == nullptr || object->size < bytes) {
+        return nullptr;
+    }
+    void* address = MapObject(*object, 0, object->size, true, false);
+    if (address != nullptr) {
+        state.hostViews[name] = {address, object->size};
+    }
+    return address;
+}
+
+// Dropping forgets the objects and the gauges' views without unmapping those
+// views: a module still holding one keeps valid memory. The host's own views
+// are unmapped.
+void Detail::ResetMappings(bool dropMappings) {
+    MappingState& state = State();
+    state.failNextMapping.reset();
+    state.failNextView = false;
+    if (!dropMappings) {
+        return;
+    }
+    for (auto& [name, view] : state.hostViews) {
+        munmap(view.first, view.second);
+    }
+    state.hostViews.clear();
+    for (const MappingObject* object : state.liveObjects) {
+        close(object->fd);
+    }
+    state.liveObjects.clear();
+    state.named.clear();
+    state.views.clear();
+}
+
+}  // namespace WinShim
