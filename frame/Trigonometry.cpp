@@ -29,9 +29,16 @@ constexpr double HalfPi3 = 2.02226624871116645580e-21;
 constexpr double HalfPi3Tail = 8.47842766036889956997e-32;
 
 // Beyond about 2^19 quarter turns the products above are no longer exact;
-// such angles (tens of millions of degrees) are first brought into one turn
-// by an exact remainder, less accurate but the same on every target.
-constexpr double ReductionLimit = 8.0e5;
+// up to 2^30 quarter turns pi/2 is taken in five parts of 21 bits instead.
+// Still larger angles are first brought into one turn by an exact remainder,
+// less accurate but the same on every target.
+constexpr double MediumLimit = 8.0e5;
+constexpr double LargeLimit = 1.6e9;
+constexpr double HalfPiPart1 = 0x1.921fbp+0;
+constexpr double HalfPiPart2 = 0x1.5110bp-22;
+constexpr double HalfPiPart3 = 0x1.18469p-44;
+constexpr double HalfPiPart4 = 0x1.13198p-65;
+constexpr double HalfPiPart5 = 0x1.45c06p-86;
 constexpr double TwoPi = 6.28318530717958647692e+00;
 
 // x reduced to r = head + tail in [-pi/4, pi/4] and its quadrant.
@@ -41,9 +48,26 @@ struct Reduced {
     int quadrant;
 };
 
+int QuadrantOf(double n) {
+    return static_cast<int>(static_cast<int64_t>(n) & 3);
+}
+
+Reduced ReduceLarge(double x) {
+    const double n = std::nearbyint(x * TwoOverPi);
+    const double r1 = x - n * HalfPiPart1;
+    const double r2 = r1 - n * HalfPiPart2;
+    const double r3 = r2 - n * HalfPiPart3;
+    const double w = n * HalfPiPart4 + n * HalfPiPart5;
+    const double head = r3 - w;
+    const double tail = (r3 - head) - w;
+    return {head, tail, QuadrantOf(n)};
+}
+
 Reduced Reduce(double x) {
-    if (std::fabs(x) > ReductionLimit) {
+    if (std::fabs(x) > LargeLimit) {
         x = std::fmod(x, TwoPi);
+    } else if (std::fabs(x) > MediumLimit) {
+        return ReduceLarge(x);
     }
     const double n = std::nearbyint(x * TwoOverPi);
     const double r1 = x - n * HalfPi1;
@@ -53,8 +77,7 @@ Reduced Reduce(double x) {
     const double w2 = n * HalfPi3 - t;
     const double head = r2 - w2;
     const double tail = (r2 - head) - w2 - n * HalfPi3Tail;
-    const int quadrant = static_cast<int>(static_cast<int64_t>(n) & 3);
-    return {head, tail, quadrant};
+    return {head, tail, QuadrantOf(n)};
 }
 
 double SineKernel(double x, double tail) {

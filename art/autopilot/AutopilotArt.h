@@ -2,8 +2,9 @@
 
 #include <cairo.h>
 
-// Where the gauge's elements sit on the 787 x 429 face, in Cairo coordinates
-// (a pixel's centre is at +0.5), so that the face paints around them.
+// The autopilot's painters, and where the gauge's elements sit on the
+// 787 x 429 face in Cairo coordinates (a pixel's centre is at +0.5), so that
+// the face paints around them.
 namespace autopilotart {
 
 inline constexpr int faceWidth = 787;
@@ -43,7 +44,6 @@ inline constexpr double switchX = 619.0;
 inline constexpr double switchY = 367.5;
 
 // Sensitivity drums: each turns about a point 102 pixels above its slot.
-inline constexpr double drumPivotY = 321.5;
 inline constexpr double slotTop = 423.0;
 inline constexpr double slotBottom = 429.0;
 struct SensitivityReadout {
@@ -63,10 +63,6 @@ inline constexpr SensitivityReadout sensitivityReadouts[3] = {
 inline constexpr double drumPivotInBitmapX = 119.5;
 inline constexpr double drumPivotInBitmapY = -31.5;
 inline constexpr double drumDegreesPerStep = 1.4;
-
-// The pitch indices' offset for a pitch of `degrees`, as a fraction of their
-// scale (the gauge's own projection of the pitch circle).
-double PitchProjection(double degrees);
 
 void PaintFace(cairo_t* cr);
 void PaintLowerCard(cairo_t* cr);

@@ -1,6 +1,7 @@
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
 
+// The whole face: the faceplate, then each unit, then the three slots cut out.
 namespace autopilotart {
 
 namespace {
@@ -18,7 +19,7 @@ void CutSlotsAndSealFace(cairo_t* cr) {
             const Rgb colour = GetPixel(pixels, x, y);
             if (inSlot) {
                 PutPixel(pixels, x, y, {0, 0, 0});
-            } else if (colour.r + colour.g + colour.b <= 3 && colour.r <= 1 && colour.g <= 1 && colour.b <= 1) {
+            } else if (colour.r <= 1 && colour.g <= 1 && colour.b <= 1) {
                 PutPixel(pixels, x, y, {3, 3, 3});
             }
         }

@@ -66,10 +66,10 @@ void PaintLowerCard(cairo_t* cr) {
             CentredText(cr, letter, x, 24.5, 16, Font::Bold, marking);
         } else if (heading % 30 == 0) {
             std::snprintf(label, sizeof label, "%d", heading / 10);
-            CentredText(cr, label, x, 24.5, 16, Font::CondensedBold, marking);
+            CentredText(cr, label, x, 24.5, 13, Font::CondensedBold, marking);
         } else {
             std::snprintf(label, sizeof label, "%d", heading / 10);
-            CentredText(cr, label, x, 22.5, 10, Font::Condensed, marking);
+            CentredText(cr, label, x, 23.5, 8.5, Font::Condensed, marking);
         }
     });
 }

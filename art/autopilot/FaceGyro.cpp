@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
 
@@ -7,14 +9,11 @@ namespace autopilotart {
 
 namespace {
 
-constexpr Rgb indexOrange{238, 124, 38};
-
 // Bezel around both card windows, the opening a little larger than the windows.
 constexpr double bezelLeft = 62.0;
 constexpr double bezelTop = 121.0;
 constexpr double bezelRight = 258.0;
 constexpr double bezelBottom = 232.0;
-constexpr double openingInset = 15.0;
 
 constexpr double cageX = 159.5;
 constexpr double cageY = 381.0;
@@ -57,13 +56,12 @@ void PaintCardBezel(cairo_t* cr) {
         SetColour(cr, indexOrange);
         cairo_fill(cr);
     }
-    (void)openingInset;
 }
 
 void PaintCardLabels(cairo_t* cr) {
     const double x = 36.0;
-    CentredText(cr, "A/P", x, upperCardTop + 13, 7.5, Font::CondensedBold, {246, 176, 72});
-    CentredText(cr, "HDG", x, upperCardTop + 24, 7.5, Font::CondensedBold, {246, 176, 72});
+    CentredText(cr, "A/P", x, upperCardTop + 13, 7.5, Font::CondensedBold, amberLettering);
+    CentredText(cr, "HDG", x, upperCardTop + 24, 7.5, Font::CondensedBold, amberLettering);
     CentredText(cr, "GYRO", x, lowerCardTop + 13, 7.5, Font::CondensedBold, lettering);
     CentredText(cr, "HDG", x, lowerCardTop + 24, 7.5, Font::CondensedBold, lettering);
     for (double y : {upperCardTop + 18.5, lowerCardTop + 18.5}) {
@@ -93,6 +91,22 @@ void PaintCagingKnob(cairo_t* cr) {
     }
 }
 
+// The operating placard under the gyro.
+void PaintPlacard(cairo_t* cr) {
+    const double left = 82, top = 262, width = 156, height = 46;
+    RoundedRect(cr, left, top, width, height, 2.5);
+    SetColour(cr, {20, 20, 21});
+    cairo_fill(cr);
+    RoundedRect(cr, left + 2.5, top + 2.5, width - 5, height - 5, 1.5);
+    SetColour(cr, lettering);
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    const double x = left + width / 2;
+    CentredText(cr, "CAUTION", x, top + 11.5, 7.5, Font::Bold, amberLettering);
+    CentredText(cr, "DISENGAGE AUTOPILOT FOR", x, top + 23.5, 6.5, Font::CondensedBold, lettering);
+    CentredText(cr, "TAKEOFF AND LANDING", x, top + 33.5, 6.5, Font::CondensedBold, lettering);
+}
+
 }  // namespace
 
 void PaintDirectionalGyroUnit(cairo_t* cr) {
@@ -101,6 +115,7 @@ void PaintDirectionalGyroUnit(cairo_t* cr) {
     PaintCardLabels(cr);
     PaintSettingKnob(cr, 279.5, 45.5, "RUD", "HEADING");
     PaintCagingKnob(cr);
+    PaintPlacard(cr);
 }
 
 }  // namespace autopilotart

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
@@ -21,6 +22,13 @@ constexpr double earBottom = 266.0;
 constexpr double earBorder = 4.0;
 
 constexpr double pitchTickLeft = 618.0;
+
+// The pitch indices' offset for a pitch of `degrees`, as a fraction of their
+// scale: the gauge's perspective projection of the pitch circle.
+double PitchProjection(double degrees) {
+    constexpr double k = 0.01745329251994;
+    return 3.5 * std::sin(degrees * k) / (std::cos(degrees * k) + 3.5);
+}
 
 void HorizonOutline(cairo_t* cr, double grow) {
     Circle(cr, horizonX, horizonY, horizonWindowRadius + grow);
@@ -98,7 +106,8 @@ void PaintBankScale(cairo_t* cr) {
 
 void PaintPitchScale(cairo_t* cr) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    FillRect(cr, pitchTickLeft - 4, std::floor(pitchZeroY) - 1, 10, 2, lettering);
+    // Zero as thick as the index bars (rows 204 to 206), the rest one row.
+    FillRect(cr, pitchTickLeft - 3, std::floor(pitchZeroY) - 1, 9, 3, lettering);
     for (int degrees = 5; degrees <= 20; degrees += 5) {
         const double offset = PitchProjection(degrees) * pitchScaleFullDeflection;
         for (double sign : {-1.0, 1.0}) {
@@ -120,11 +129,6 @@ void PaintPitchScale(cairo_t* cr) {
 }
 
 }  // namespace
-
-double PitchProjection(double degrees) {
-    constexpr double k = 0.01745329251994;
-    return 3.5 * std::sin(degrees * k) / (std::cos(degrees * k) + 3.5);
-}
 
 void PaintHorizonUnit(cairo_t* cr) {
     PaintBezel(cr);

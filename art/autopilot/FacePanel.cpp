@@ -1,25 +1,16 @@
 #include <cmath>
+#include <initializer_list>
 
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
 
-// The faceplate itself: a fine-crackle finish, the grooves between the
-// three units, screws, the maker's badge, and the top row's knobs.
+// The faceplate itself: a fine-crackle finish, the sensitivity rail, screws,
+// the maker's badge, and the top row's knobs.
 namespace autopilotart {
 
 namespace {
 
 constexpr double railTop = 398.0;
-
-void Groove(cairo_t* cr, const double (*points)[2], int count) {
-    for (int pass = 0; pass < 2; ++pass) {
-        cairo_move_to(cr, points[0][0] + pass, points[0][1] + pass);
-        for (int i = 1; i < count; ++i) cairo_line_to(cr, points[i][0] + pass, points[i][1] + pass);
-        SetColour(cr, pass == 0 ? Rgb{22, 22, 24} : Rgb{86, 87, 90});
-        cairo_set_line_width(cr, 1.0);
-        cairo_stroke(cr);
-    }
-}
 
 void PaintFinish(cairo_t* cr) {
     cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, 0, faceHeight);
@@ -56,10 +47,10 @@ void PaintFinish(cairo_t* cr) {
 }
 
 void PaintBadge(cairo_t* cr) {
-    const double x = 722.0;
-    CentredText(cr, "KESTOR", x, 22.5, 15, Font::Bold, lettering);
-    FillRect(cr, x - 37, 32, 74, 2, {226, 120, 36});
-    CentredText(cr, "T R I A D", x, 41.5, 8, Font::CondensedBold, {226, 120, 36});
+    const double x = 118.0;
+    CentredText(cr, "T R I A D", x, 33.5, 22, Font::Bold, lettering);
+    FillRect(cr, x - 62, 48, 124, 2, indexOrange);
+    CentredText(cr, "THREE-AXIS  AUTOPILOT", x, 58.5, 8.5, Font::CondensedBold, indexOrange);
 }
 
 }  // namespace
@@ -71,14 +62,6 @@ void PaintFaceplate(cairo_t* cr) {
     FillRect(cr, 1, railTop, faceWidth - 2, faceHeight - railTop, {40, 41, 44});
     FillRect(cr, 1, railTop, faceWidth - 2, 1, {20, 20, 22});
     FillRect(cr, 1, railTop + 1, faceWidth - 2, 1, {80, 81, 84});
-
-    // Grooves between the units; the right unit's steps around the pitch
-    // scale and the switch.
-    const double gyroGroove[][2] = {{329.5, 8}, {329.5, railTop - 6}};
-    Groove(cr, gyroGroove, 2);
-    const double rightGroove[][2] = {{664.5, 8}, {664.5, 196.5}, {639.5, 196.5}, {639.5, 324.5},
-                                     {572.5, 324.5}, {572.5, railTop - 6}};
-    Groove(cr, rightGroove, 6);
 
     for (double x : {12.5, faceWidth - 12.5}) {
         for (double y : {12.5, railTop - 13.5}) Screw(cr, x, y, 4.5, x < 100 ? 35 : -20);
@@ -118,7 +101,7 @@ void PaintSettingKnob(cairo_t* cr, double x, double y, const char* name, const c
     CentredText(cr, "L", x - radius - 10, y + 3, 9, Font::Bold, lettering);
     CentredText(cr, "R", x + radius + 10, y + 3, 9, Font::Bold, lettering);
     CentredText(cr, name, x, y + radius + 12, 10, Font::Bold, lettering);
-    CentredText(cr, function, x, y + radius + 22, 6.5, Font::Condensed, labelGrey);
+    CentredText(cr, function, x, y + radius + 22, 7, Font::Condensed, labelGrey);
 }
 
 }  // namespace autopilotart

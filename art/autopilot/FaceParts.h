@@ -10,6 +10,8 @@ namespace autopilotart {
 inline constexpr Rgb bezelBlack{18, 18, 19};
 inline constexpr Rgb dialBlack{24, 25, 27};
 inline constexpr Rgb labelGrey{170, 170, 164};
+inline constexpr Rgb amberLettering{246, 176, 72};
+inline constexpr Rgb indexOrange{238, 124, 38};
 
 void PaintFaceplate(cairo_t* cr);
 void PaintDirectionalGyroUnit(cairo_t* cr);

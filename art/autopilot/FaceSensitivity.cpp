@@ -33,7 +33,7 @@ void PaintReadout(cairo_t* cr, const SensitivityReadout& readout) {
 
     CentredText(cr, "\xe2\x88\x92", readout.clickLeft + 22, markY, 11, Font::Bold, lettering);
     CentredText(cr, "+", readout.clickLeft + 123, markY, 11, Font::Bold, lettering);
-    CentredText(cr, "NORM", readout.clickLeft + 73, markY - 1, 5.5, Font::CondensedBold, labelGrey);
+    CentredText(cr, "NORM", readout.clickLeft + 73, markY - 1, 6, Font::Condensed, labelGrey);
 
     // The slot's recess, then the index above the reading point.
     FillRect(cr, left - 2, slotTop - 2, right - left + 4, slotBottom - slotTop + 2, {10, 10, 11});
@@ -42,7 +42,7 @@ void PaintReadout(cairo_t* cr, const SensitivityReadout& readout) {
     cairo_line_to(cr, readout.pivotX + 3.5, slotTop - 5);
     cairo_line_to(cr, readout.pivotX - 3.5, slotTop - 5);
     cairo_close_path(cr);
-    SetColour(cr, {238, 124, 38});
+    SetColour(cr, indexOrange);
     cairo_fill(cr);
 }
 

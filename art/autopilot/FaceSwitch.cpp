@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
@@ -9,7 +10,7 @@ namespace autopilotart {
 
 void PaintSwitchPlate(cairo_t* cr) {
     constexpr double plate = 26.0;
-    CentredText(cr, "AUTOPILOT", switchX, 330.5, 7.5, Font::CondensedBold, lettering);
+    CentredText(cr, "AUTOPILOT", switchX, 324.5, 7.5, Font::CondensedBold, lettering);
     Circle(cr, switchX, switchY, plate + 1);
     SetColour(cr, {84, 85, 88});
     cairo_fill(cr);
@@ -19,7 +20,8 @@ void PaintSwitchPlate(cairo_t* cr) {
     cairo_pattern_add_color_stop_rgb(dish, 1.0, 40 / 255.0, 40 / 255.0, 43 / 255.0);
     cairo_set_source(cr, dish);
     cairo_fill(cr);
-    KnobShadow(cr, switchX, switchY, 18.5);
+    cairo_pattern_destroy(dish);
+    KnobShadow(cr, switchX, switchY, 17.0);
 
     cairo_set_line_width(cr, 2.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
@@ -30,8 +32,8 @@ void PaintSwitchPlate(cairo_t* cr) {
         SetColour(cr, lettering);
         cairo_stroke(cr);
     }
-    CentredText(cr, "ON", switchX - 29, switchY - 31, 8, Font::Bold, {246, 176, 72});
-    CentredText(cr, "OFF", switchX + 30, switchY - 31, 8, Font::Bold, lettering);
+    CentredText(cr, "ON", switchX - 29, switchY - 30, 8, Font::Bold, amberLettering);
+    CentredText(cr, "OFF", switchX + 30, switchY - 30, 8, Font::Bold, lettering);
 }
 
 }  // namespace autopilotart

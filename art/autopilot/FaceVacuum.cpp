@@ -53,7 +53,7 @@ void PaintVacuumGauge(cairo_t* cr) {
     cairo_fill(cr);
 
     // Normal operating band.
-    Sector(cr, 49, 53, DialDegrees(4.5), DialDegrees(5.5));
+    Sector(cr, 63, tickOuter + 1, DialDegrees(4.5), DialDegrees(5.5));
     SetColour(cr, {46, 168, 70});
     cairo_fill(cr);
     // Low-suction red line.
@@ -75,8 +75,8 @@ void PaintVacuumGauge(cairo_t* cr) {
         char label[2] = {static_cast<char>('0' + inches), 0};
         CentredText(cr, label, vacuumX + std::cos(a) * 80, vacuumY + std::sin(a) * 80, 9, Font::Bold, lettering);
     }
+    CentredText(cr, "VACUUM", vacuumX, vacuumY - 96, 8.5, Font::CondensedBold, lettering);
     CentredText(cr, "IN. HG", vacuumX, vacuumY - 15, 6.5, Font::Condensed, labelGrey);
-    CentredText(cr, "VACUUM", vacuumX, vacuumY + 10, 8.5, Font::CondensedBold, lettering);
 }
 
 }  // namespace autopilotart

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <initializer_list>
 
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/PaintKit.h"
@@ -9,7 +10,7 @@ namespace autopilotart {
 
 namespace {
 
-constexpr Rgb markWhite{226, 226, 220};
+constexpr Rgb markWhite{178, 180, 180};
 constexpr Rgb aircraftOrange{246, 122, 34};
 
 // Bank angles marked on the ball's upper rim, and their tick lengths.
@@ -19,7 +20,7 @@ struct BankMark {
     double width;
 };
 constexpr BankMark ballMarks[] = {
-    {10, 7, 1.3}, {20, 7, 1.3}, {30, 11, 1.8}, {45, 6, 1.3}, {60, 11, 1.8}, {90, 13, 2.2},
+    {10, 6, 1.8}, {20, 6, 1.8}, {30, 10, 2.2}, {60, 10, 2.2}, {90, 12, 2.4},
 };
 
 // Window centre in the window bitmap: the bar turns about face (492,211).
@@ -45,13 +46,19 @@ void PaintHorizonBall(cairo_t* cr) {
     cairo_set_source(cr, body);
     cairo_fill(cr);
     cairo_pattern_destroy(body);
+    // A dark rim, so that the edge blends into the unpainted corners without
+    // a lighter seam wherever the host turns the ball.
+    Circle(cr, c, c, ballRadius - 1.25);
+    SetColour(cr, {16, 16, 18});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
 
     SetColour(cr, markWhite);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     for (const BankMark& mark : ballMarks) {
         for (double side : {-1.0, 1.0}) {
             const double a = Radians(side * mark.degrees);
-            const double outer = ballRadius - 2.5;
+            const double outer = ballRadius - 4.0;
             cairo_move_to(cr, c + std::sin(a) * outer, c - std::cos(a) * outer);
             cairo_line_to(cr, c + std::sin(a) * (outer - mark.length), c - std::cos(a) * (outer - mark.length));
             cairo_set_line_width(cr, mark.width);
@@ -65,6 +72,7 @@ void PaintHorizonBall(cairo_t* cr) {
     cairo_close_path(cr);
     SetColour(cr, {250, 250, 244});
     cairo_fill(cr);
+    AvoidWindowColour(cr);
 }
 
 void PaintHorizonWindow(cairo_t* cr) {

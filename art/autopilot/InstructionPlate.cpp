@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/FaceParts.h"
 

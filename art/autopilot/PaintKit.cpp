@@ -45,7 +45,7 @@ void SelectFont(cairo_t* cr, double size, Font font) {
     // Fixed options so that the glyphs do not depend on the desktop's settings.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
@@ -59,16 +59,6 @@ void CentredText(cairo_t* cr, const char* text, double x, double y, double size,
     cairo_text_extents(cr, text, &extents);
     SetColour(cr, colour);
     cairo_move_to(cr, x - extents.x_bearing - extents.width / 2, y - extents.y_bearing - extents.height / 2);
-    cairo_show_text(cr, text);
-    cairo_new_path(cr);
-}
-
-void LeftText(cairo_t* cr, const char* text, double x, double y, double size, Font font, Rgb colour) {
-    SelectFont(cr, size, font);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-    SetColour(cr, colour);
-    cairo_move_to(cr, x - extents.x_bearing, y - extents.y_bearing - extents.height / 2);
     cairo_show_text(cr, text);
     cairo_new_path(cr);
 }
@@ -170,6 +160,17 @@ void PutPixel(const Pixels& pixels, int x, int y, Rgb colour) {
     const std::uint32_t value = 0xFF000000u | static_cast<std::uint32_t>(colour.r) << 16 |
                                 static_cast<std::uint32_t>(colour.g) << 8 | static_cast<std::uint32_t>(colour.b);
     std::memcpy(pixels.data + y * pixels.stride + 4 * x, &value, sizeof value);
+}
+
+void AvoidWindowColour(cairo_t* cr) {
+    const Pixels pixels = BeginPixels(cr);
+    for (int y = 0; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const Rgb c = GetPixel(pixels, x, y);
+            if (c.r == 1 && c.g == 1 && c.b == 1) PutPixel(pixels, x, y, {2, 2, 2});
+        }
+    }
+    EndPixels(cr);
 }
 
 int Noise::Next(int range) {

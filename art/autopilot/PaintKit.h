@@ -2,8 +2,6 @@
 
 #include <cairo.h>
 
-#include <initializer_list>
-
 // Drawing helpers shared by the autopilot's painters.
 namespace autopilotart {
 
@@ -17,9 +15,8 @@ struct Rgb {
     int b;
 };
 
-// Near-black paint that the host still draws (pure black is left unpainted).
-inline constexpr Rgb paintBlack{14, 14, 15};
 inline constexpr Rgb lettering{232, 230, 218};
+// Where a window shows its strip or sprite; pure black is left unpainted.
 inline constexpr Rgb windowMark{1, 1, 1};
 
 void SetColour(cairo_t* cr, Rgb colour);
@@ -28,12 +25,10 @@ void FillRect(cairo_t* cr, double x, double y, double w, double h, Rgb colour);
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 void Circle(cairo_t* cr, double x, double y, double radius);
 
-enum class Font { Regular, Bold, Condensed, CondensedBold };
+enum class Font { Bold, Condensed, CondensedBold };
 
-// Text centred on (x, y): horizontally on its advance, vertically on its ink.
+// Text whose inked box is centred on (x, y).
 void CentredText(cairo_t* cr, const char* text, double x, double y, double size, Font font, Rgb colour);
-// Text whose ink box has its left edge at x and is centred vertically on y.
-void LeftText(cairo_t* cr, const char* text, double x, double y, double size, Font font, Rgb colour);
 double TextWidth(cairo_t* cr, const char* text, double size, Font font);
 
 // A slotted panel screw, its slot turned by slotDegrees.
@@ -54,6 +49,10 @@ Pixels BeginPixels(cairo_t* cr);
 void EndPixels(cairo_t* cr);
 Rgb GetPixel(const Pixels& pixels, int x, int y);
 void PutPixel(const Pixels& pixels, int x, int y, Rgb colour);
+
+// Nudges pixels whose anti-aliased edges blended to exactly the window colour
+// (1,1,1) off it, for pictures that are not windows.
+void AvoidWindowColour(cairo_t* cr);
 
 // Deterministic noise, so that every build paints the same texture.
 struct Noise {

@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/PaintKit.h"
@@ -84,6 +83,7 @@ void PaintSensitivityDrum(cairo_t* cr) {
         CentredText(cr, label, 0, 0, 8.4, Font::CondensedBold, digitWhite);
         cairo_restore(cr);
     }
+    AvoidWindowColour(cr);
 }
 
 }  // namespace autopilotart

@@ -1,8 +1,9 @@
 #include "art/autopilot/AutopilotArt.h"
 #include "art/autopilot/PaintKit.h"
 
-// The small moving bars. Each is drawn pixel-exact, since the host paints
-// every non-black pixel and a blended edge would show as a dark fringe.
+// The small moving bars, drawn on whole pixels: the host paints every pixel
+// that is not pure black, so a blended edge would show as a dark fringe.
+// Each is lit from the upper left: a light edge, a bright middle, a shaded edge.
 namespace autopilotart {
 
 namespace {
@@ -10,24 +11,22 @@ namespace {
 constexpr Rgb white{252, 251, 244};
 constexpr Rgb whiteLit{232, 231, 224};
 constexpr Rgb whiteShade{178, 177, 172};
+// The two setting indices are amber, the indications white.
 constexpr Rgb settingAmber{250, 196, 96};
 constexpr Rgb settingAmberShade{196, 142, 58};
 
-void Pixel(cairo_t* cr, int x, int y, Rgb colour) { FillRect(cr, x, y, 1, 1, colour); }
-
-// A bar lit from above or from the left: light edge, bright middle, shaded edge.
-void ShadedColumn(cairo_t* cr, int x, int top, int bottom, Rgb colour) {
+// Column x from row top to row bottom, both included.
+void Column(cairo_t* cr, int x, int top, int bottom, Rgb colour) {
     FillRect(cr, x, top, 1, bottom - top + 1, colour);
 }
 
 }  // namespace
 
 void PaintVacuumNeedle(cairo_t* cr) {
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    Pixel(cr, 5, 2, whiteLit);
-    ShadedColumn(cr, 4, 4, 23, whiteLit);
-    ShadedColumn(cr, 5, 3, 23, white);
-    ShadedColumn(cr, 6, 4, 23, whiteShade);
+    // Centred on column 5, the pivot's column; pointed at row 2.
+    Column(cr, 5, 2, 23, white);
+    Column(cr, 4, 4, 23, whiteLit);
+    Column(cr, 6, 4, 23, whiteShade);
 }
 
 void PaintPitchIndex(cairo_t* cr) {
@@ -37,9 +36,9 @@ void PaintPitchIndex(cairo_t* cr) {
 }
 
 void PaintBankSettingIndex(cairo_t* cr) {
-    ShadedColumn(cr, 6, 0, 9, settingAmber);
-    ShadedColumn(cr, 7, 0, 9, settingAmber);
-    ShadedColumn(cr, 8, 0, 9, settingAmberShade);
+    Column(cr, 6, 0, 9, settingAmber);
+    Column(cr, 7, 0, 9, settingAmber);
+    Column(cr, 8, 0, 9, settingAmberShade);
 }
 
 void PaintPitchSettingIndex(cairo_t* cr) {
@@ -50,10 +49,10 @@ void PaintPitchSettingIndex(cairo_t* cr) {
 }
 
 void PaintLubberLine(cairo_t* cr) {
-    ShadedColumn(cr, 0, 0, 72, whiteLit);
-    ShadedColumn(cr, 1, 0, 72, white);
-    ShadedColumn(cr, 2, 0, 72, white);
-    ShadedColumn(cr, 3, 0, 72, whiteShade);
+    Column(cr, 0, 0, 72, whiteLit);
+    Column(cr, 1, 0, 72, white);
+    Column(cr, 2, 0, 72, white);
+    Column(cr, 3, 0, 72, whiteShade);
 }
 
 void PaintHorizonBar(cairo_t* cr) {

@@ -40,7 +40,8 @@ TEST_P(TrigonometryAgreement, WithinOneUlpOfTheCLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, TrigonometryAgreement,
                          testing::Values(AngleRange{1e-6}, AngleRange{0.8}, AngleRange{3.2},
-                                         AngleRange{7.0}, AngleRange{400.0}, AngleRange{7.9e5}));
+                                         AngleRange{7.0}, AngleRange{400.0}, AngleRange{7.9e5},
+                                         AngleRange{1.0e8}, AngleRange{1.5e9}));
 
 TEST(Trigonometry, ExactValuesAndSymmetry) {
     EXPECT_EQ(Sine(0.0), 0.0);
@@ -64,7 +65,7 @@ TEST(Trigonometry, NotFiniteGivesNotANumber) {
 // Far beyond any real angle the result is only approximate, but it stays a
 // bounded, repeatable number.
 TEST(Trigonometry, HugeAnglesStayBounded) {
-    for (double x : {1e9, -3.7e15, 1e300, -std::numeric_limits<double>::max()}) {
+    for (double x : {1.7e9, -3.7e15, 1e300, -std::numeric_limits<double>::max()}) {
         const double s = Sine(x);
         const double c = Cosine(x);
         EXPECT_LE(std::fabs(s), 1.0) << x;
