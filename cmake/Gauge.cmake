@@ -40,16 +40,17 @@ function(add_gauge target)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS}
                                -msse2 -mfpmath=sse -O2>)
         target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static -s
+                            -nostartfiles -Wl,--entry,_DllMain@12
                             -Wl,--enable-stdcall-fixup)
     else()
-        set(art_dir ${CMAKE_BINARY_DIR}/art/${GAUGE_NAME})
+        set(art_dir ${CMAKE_BINARY_DIR}/bitmaps/${GAUGE_NAME})
         set(table ${CMAKE_CURRENT_BINARY_DIR}/${GAUGE_NAME}Bitmaps.cpp)
         set(embed_args "")
         foreach(id IN LISTS GAUGE_BITMAPS)
             list(APPEND embed_args ${id} ${art_dir}/${id}.bmp)
         endforeach()
         add_custom_command(OUTPUT ${table}
-            COMMAND gauge-art ${CMAKE_BINARY_DIR}/art ${GAUGE_NAME}
+            COMMAND gauge-art ${CMAKE_BINARY_DIR}/bitmaps ${GAUGE_NAME}
             COMMAND embed-bitmaps ${table} ${embed_args}
             DEPENDS gauge-art embed-bitmaps
             COMMENT "Painting and embedding the bitmaps of ${GAUGE_NAME}")
