@@ -3,17 +3,4 @@
 
 static constinit ElementList gaugeElementList[] = {&faceBackground.common, nullptr};
 
-constinit GaugeHeader gaugeHeader = {
-    .headerVersion = GaugeHeaderVersion,
-    .gaugeName = "NQT-KESTOR-TRIAD-2K2-v3s",
-    .elementList = gaugeElementList,
-    .queryRoutine = GaugeQuery,
-    .installRoutine = GaugeInstall,
-    .initializeRoutine = GaugeInitialize,
-    .updateRoutine = GaugeUpdate,
-    .generateRoutine = GaugeGenerate,
-    .drawRoutine = GaugeDraw,
-    .killRoutine = GaugeKill,
-    .reserved = 0,
-    .sizeMm = 250,
-};
+constinit GaugeHeader gaugeHeader = FrameGaugeHeader("NQT-KESTOR-TRIAD-2K2-v3s", gaugeElementList, 250);

@@ -31,19 +31,7 @@ static constinit ElementList dialFaceList[] = {&dialFace.common, nullptr};
 static constinit ElementList dialFaceNext[] = {&bearingArrow.common, nullptr};
 static constinit ElementList bearingArrowNext[] = {&stationNumber.common, nullptr};
 
-constinit GaugeHeader gaugeHeader = {
-    .headerVersion = GaugeHeaderVersion,
-    .gaugeName = "dravelo",
-    .elementList = dialFaceList,
-    .queryRoutine = GaugeQuery,
-    .installRoutine = GaugeInstall,
-    .initializeRoutine = GaugeInitialize,
-    .updateRoutine = GaugeUpdate,
-    .generateRoutine = GaugeGenerate,
-    .drawRoutine = GaugeDraw,
-    .killRoutine = GaugeKill,
-    .sizeMm = 100,
-};
+constinit GaugeHeader gaugeHeader = FrameGaugeHeader("dravelo", dialFaceList, 100);
 
 constinit StaticImageElement dialFace = {
     .common = {

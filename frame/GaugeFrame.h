@@ -41,3 +41,24 @@ void HOSTCALL GaugeKill();
 
 void HOSTCALL ModuleInit();
 void HOSTCALL ModuleDeinit();
+
+// A gauge's header: its name, root list and nominal width, with the frame's
+// seven routines.
+constexpr GaugeHeader FrameGaugeHeader(const char* gaugeName, ElementList* elementList,
+                                       int32_t sizeMm) {
+    return {
+        .headerVersion = GaugeHeaderVersion,
+        .gaugeName = gaugeName,
+        .elementList = elementList,
+        .queryRoutine = GaugeQuery,
+        .installRoutine = GaugeInstall,
+        .initializeRoutine = GaugeInitialize,
+        .updateRoutine = GaugeUpdate,
+        .generateRoutine = GaugeGenerate,
+        .drawRoutine = GaugeDraw,
+        .killRoutine = GaugeKill,
+        .reserved = 0,
+        .sizeMm = sizeMm,
+        .hostReserved = {},
+    };
+}

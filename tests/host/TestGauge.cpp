@@ -213,21 +213,7 @@ constinit MouseRect mouseList[] = {
 
 }  // namespace
 
-constinit GaugeHeader gaugeHeader = {
-    .headerVersion = GaugeHeaderVersion,
-    .gaugeName = TestGaugeName,
-    .elementList = faceList,
-    .queryRoutine = GaugeQuery,
-    .installRoutine = GaugeInstall,
-    .initializeRoutine = GaugeInitialize,
-    .updateRoutine = GaugeUpdate,
-    .generateRoutine = GaugeGenerate,
-    .drawRoutine = GaugeDraw,
-    .killRoutine = GaugeKill,
-    .reserved = 0,
-    .sizeMm = 50,
-    .hostReserved = {},
-};
+constinit GaugeHeader gaugeHeader = FrameGaugeHeader(TestGaugeName, faceList, 50);
 
 constinit const GaugeParts gaugeParts = {
     .mouseList = mouseList,
