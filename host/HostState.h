@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +43,7 @@ struct PanelHost::State {
     // Each string element's text buffer; map nodes keep the buffers in place.
     std::map<const StringElement*, std::vector<char>> textBuffers;
     MouseListState mouse;
+    std::function<void()> plotHandler;
 
     GaugeHeader* Header() const;
     ElementCommon* Root() const;

@@ -166,56 +166,59 @@ void* PanelHost::ModuleHandleValue() const {
 namespace {
 
 // A gauge routine of the header, or null (with an error) when there is none.
-template <typename Routine>
-Routine Named(PanelHost::State& state, Routine GaugeHeader::*field, const char* what) {
+// The field is read by name: the header is packed, and a pointer to member
+// would load it as if it were naturally aligned.
+template <typename Field>
+auto Named(PanelHost::State& state, Field field, const char* what) {
     GaugeHeader* header = state.Header();
-    if (header == nullptr || header->*field == nullptr) {
+    const auto routine = header != nullptr ? field(*header) : nullptr;
+    if (routine == nullptr) {
         state.Error(std::string(what) + ": no gauge loaded, or its header names no routine");
-        return nullptr;
+        return routine;
     }
     ActivateHost(&state);
-    return header->*field;
+    return routine;
 }
 
 }  // namespace
 
 int32_t PanelHost::Query() {
-    auto routine = Named(*state, &GaugeHeader::queryRoutine, "Query");
+    auto routine = Named(*state, [](const GaugeHeader& h) { return h.queryRoutine; }, "Query");
     return routine != nullptr ? routine() : 0;
 }
 
 void PanelHost::Install() {
-    if (auto routine = Named(*state, &GaugeHeader::installRoutine, "Install")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.installRoutine; }, "Install")) {
         routine(state->module);
     }
 }
 
 void PanelHost::Initialize() {
-    if (auto routine = Named(*state, &GaugeHeader::initializeRoutine, "Initialize")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.initializeRoutine; }, "Initialize")) {
         routine();
     }
 }
 
 void PanelHost::Update() {
-    if (auto routine = Named(*state, &GaugeHeader::updateRoutine, "Update")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.updateRoutine; }, "Update")) {
         routine();
     }
 }
 
 void PanelHost::Generate(uint32_t argument) {
-    if (auto routine = Named(*state, &GaugeHeader::generateRoutine, "Generate")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.generateRoutine; }, "Generate")) {
         routine(argument);
     }
 }
 
 void PanelHost::Draw() {
-    if (auto routine = Named(*state, &GaugeHeader::drawRoutine, "Draw")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.drawRoutine; }, "Draw")) {
         routine();
     }
 }
 
 void PanelHost::Kill() {
-    if (auto routine = Named(*state, &GaugeHeader::killRoutine, "Kill")) {
+    if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.killRoutine; }, "Kill")) {
         routine();
     }
 }
@@ -247,6 +250,10 @@ const std::vector<KeyEventRecord>& PanelHost::KeyEvents() const {
 
 std::vector<KeyEventRecord> PanelHost::TakeKeyEvents() {
     return std::exchange(state->keyEvents, {});
+}
+
+void PanelHost::SetPlotHandler(std::function<void()> handler) {
+    state->plotHandler = std::move(handler);
 }
 
 const std::vector<ServiceCall>& PanelHost::ServiceCalls() const {

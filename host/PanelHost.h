@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -104,6 +105,10 @@ public:
     // Key events the gauge sent, or that clicks sent, in order.
     const std::vector<KeyEventRecord>& KeyEvents() const;
     std::vector<KeyEventRecord> TakeKeyEvents();
+
+    // Runs at every PlotElements call, after it is logged: the renderer
+    // (host/render) draws the face there. None by default; null removes it.
+    void SetPlotHandler(std::function<void()> handler);
 
     // Every service call, in order; calls to slots the host does not serve
     // are also listed in Errors().

@@ -54,10 +54,13 @@ void HOSTCALL GenerateElements(ElementCommon* root, uint32_t argument) {
     }
 }
 
-// Drawing is the renderer's; headless plotting only notes the call.
+// Drawing is the renderer's, through the plot handler when one is set.
 void HOSTCALL PlotElements(ElementCommon* root) {
     if (auto* host = Host("PlotElements")) {
         host->Log("PlotElements", {Arg(root)});
+        if (host->plotHandler) {
+            host->plotHandler();
+        }
     }
 }
 

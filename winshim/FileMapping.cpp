@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "winshim/ShimControl.h"
 #include "winshim/ShimState.h"
@@ -41,16 +42,20 @@ struct MappingState {
     std::map<std::string, MappingObject*> named;
     // Handles and objects are never freed: a handle a gauge kept after the
     // host dropped the mappings stays a valid pointer that we then refuse.
+    // Dropped objects are kept here, so that they stay reachable.
     std::set<const MappingObject*> liveObjects;
+    std::vector<const MappingObject*> droppedObjects;
     std::map<const void*, View> views;
     std::map<std::string, std::pair<void*, size_t>> hostViews;
     std::optional<DWORD> failNextMapping;
     bool failNextView = false;
 };
 
+// Never destroyed: the objects it keeps stay reachable to the end of the
+// process, however late a module still holds a view.
 MappingState& State() {
-    static MappingState state;
-    return state;
+    static MappingState* const state = new MappingState;
+    return *state;
 }
 
 size_t PageRounded(uint64_t bytes) {
@@ -223,6 +228,7 @@ void Detail::ResetMappings(bool dropMappings) {
     state.hostViews.clear();
     for (const MappingObject* object : state.liveObjects) {
         close(object->fd);
+        state.droppedObjects.push_back(object);
     }
     state.liveObjects.clear();
     state.named.clear();

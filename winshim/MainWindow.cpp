@@ -1,6 +1,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <vector>
 
 #include "winshim/ShimControl.h"
 #include "winshim/ShimState.h"
@@ -18,8 +19,11 @@ namespace {
 constinit WindowRecord firstWindow{"FS98MAIN", "Flight Simulator"};
 constinit WindowRecord* currentWindow = &firstWindow;
 
+// Listed, so that the windows that have gone stay reachable.
 WindowRecord* NewMainWindow() {
-    return new WindowRecord{"FS98MAIN", "Flight Simulator"};
+    static std::vector<WindowRecord*>* const windows = new std::vector<WindowRecord*>;
+    windows->push_back(new WindowRecord{"FS98MAIN", "Flight Simulator"});
+    return windows->back();
 }
 
 bool Present() {

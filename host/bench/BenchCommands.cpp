@@ -2,6 +2,7 @@
 
 #include "BenchSession.h"
 #include "JsonWriter.h"
+#include "host/render/RenderPng.h"
 #include "winshim/ShimControl.h"
 
 // The commands that drive the gauge and the host's own state.
@@ -152,6 +153,24 @@ void Events(BenchSession& session, const Arguments&) {
     session.Print(json.Text());
 }
 
+// "render PATH.png [SCALE]": the face as the host shows it after the last
+// update, each pixel magnified SCALE times.
+void Render(BenchSession& session, const Arguments& arguments) {
+    session.RequireLoaded();
+    constexpr int64_t LargestScale = 16;
+    const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
+    const std::vector<std::string> problems = RenderPng(session.Host(), arguments[0], scale);
+    if (!problems.empty()) {
+        throw CommandError{"render: " + problems.front()};
+    }
+    const PixelSize face = session.Host().FaceSize();
+    session.Print(JsonMember("render", JsonObject()
+                                           .String("path", arguments[0])
+                                           .Number("width", face.width * scale)
+                                           .Number("height", face.height * scale)
+                                           .Text()));
+}
+
 constexpr BenchCommand commands[] = {
     {"load", 1, 1, "load NAME|PATH", Load},
     {"unload", 0, 0, "unload", Unload},
@@ -168,7 +187,7 @@ constexpr BenchCommand commands[] = {
     {"click", 2, 2, "click X Y", Click},
     {"elements", 0, 0, "elements", Elements},
     {"events", 0, 0, "events", Events},
-    // "render PATH.png [SCALE]" joins this table with the renderer.
+    {"render", 1, 2, "render PATH.png [SCALE]", Render},
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(FaceMouseListTest, EveryEntryKeepsTheFieldsItsKindAllows) {
                 EXPECT_EQ(entry.cursor, -1);
                 EXPECT_EQ(entry.mouseFlags, 0u);
                 EXPECT_EQ(entry.eventId, 0);
-                EXPECT_EQ(entry.routine, nullptr);
+                EXPECT_EQ(Copied(entry.routine), nullptr);
                 break;
             case MouseAction:
                 EXPECT_TRUE(entry.cursor == 1 || entry.cursor == 2 || entry.cursor == 5) << entry.cursor;
@@ -78,7 +78,7 @@ TEST_F(FaceMouseListTest, EveryEntryKeepsTheFieldsItsKindAllows) {
                 EXPECT_EQ(entry.helpId, 0);
                 EXPECT_EQ(entry.mouseFlags, 0u);
                 EXPECT_EQ(entry.eventId, 0);
-                EXPECT_EQ(entry.routine, nullptr);
+                EXPECT_EQ(Copied(entry.routine), nullptr);
                 break;
             default:
                 ADD_FAILURE() << "kind " << entry.kind;

@@ -90,7 +90,7 @@ TEST_F(FaceTreeTest, HeaderNamesTheGaugeAndHoldsTheFaceAlone) {
     EXPECT_EQ(header.headerVersion, 610);
     EXPECT_STREQ(header.gaugeName, "NQT-KESTOR-TRIAD-2K2-v3s");
     EXPECT_EQ(header.sizeMm, 250);
-    ASSERT_NE(header.elementList, nullptr);
+    ASSERT_NE(Copied(header.elementList), nullptr);
     EXPECT_EQ(header.elementList[0], elements[FaceBackgroundIndex].record);
     EXPECT_EQ(header.elementList[1], nullptr);
     EXPECT_EQ(header.reserved, 0u);
@@ -109,7 +109,7 @@ TEST_F(FaceTreeTest, ElementsInDrawingOrder) {
         EXPECT_EQ(element.position.y, want.position.y);
         EXPECT_EQ(record.pivot.x, want.pivot.x);
         EXPECT_EQ(record.pivot.y, want.pivot.y);
-        EXPECT_EQ(record.gaugeHeader, &host.Header());
+        EXPECT_EQ(Copied(record.gaugeHeader), &host.Header());
         EXPECT_EQ(record.drawFlags, 0x4003u);
         EXPECT_EQ(record.auxFlags, want.auxFlags);
         EXPECT_EQ(FailuresOf(&record), want.failures);
@@ -154,19 +154,19 @@ TEST_F(FaceTreeTest, KindParametersForTheHost) {
 
     const SliderElement& pitchIndex = As<SliderElement>(elements[PitchIndexBarIndex]);
     const SliderElement& pitchSetting = As<SliderElement>(elements[PitchSettingIndexIndex]);
-    EXPECT_EQ(pitchIndex.xCallback, nullptr);
-    EXPECT_EQ(pitchIndex.xScale, 0.0);
-    EXPECT_EQ(pitchIndex.yScale, 180.0);
-    EXPECT_EQ(pitchSetting.xCallback, nullptr);
-    EXPECT_EQ(pitchSetting.xScale, 0.0);
-    EXPECT_EQ(pitchSetting.yScale, -180.0);
+    EXPECT_EQ(Copied(pitchIndex.xCallback), nullptr);
+    EXPECT_EQ(Copied(pitchIndex.xScale), 0.0);
+    EXPECT_EQ(Copied(pitchIndex.yScale), 180.0);
+    EXPECT_EQ(Copied(pitchSetting.xCallback), nullptr);
+    EXPECT_EQ(Copied(pitchSetting.xScale), 0.0);
+    EXPECT_EQ(Copied(pitchSetting.yScale), -180.0);
 
     const SpriteElement& bar = As<SpriteElement>(elements[HorizonBarIndex]);
-    EXPECT_EQ(bar.xCallback, nullptr);
-    EXPECT_EQ(bar.xScale, 0.0);
-    EXPECT_EQ(bar.yScale, 65.0);
-    EXPECT_EQ(bar.angleCallback, nullptr);
-    EXPECT_EQ(bar.angleScale, -1.0);
+    EXPECT_EQ(Copied(bar.xCallback), nullptr);
+    EXPECT_EQ(Copied(bar.xScale), 0.0);
+    EXPECT_EQ(Copied(bar.yScale), 65.0);
+    EXPECT_EQ(Copied(bar.angleCallback), nullptr);
+    EXPECT_EQ(Copied(bar.angleScale), -1.0);
     EXPECT_EQ(bar.textureScaleX, 1.0f);
     EXPECT_EQ(bar.textureScaleY, 1.0f);
     EXPECT_EQ(bar.spriteParams[0], 76);
@@ -175,14 +175,14 @@ TEST_F(FaceTreeTest, KindParametersForTheHost) {
     for (int index : {UpperCardIndex, LowerCardIndex}) {
         SCOPED_TRACE(ExpectedTree()[index].name);
         const MovingImageElement& card = As<MovingImageElement>(elements[index]);
-        EXPECT_EQ(card.xMinimum, 0.0);
-        EXPECT_EQ(card.xMaximum, 360.0);
+        EXPECT_EQ(Copied(card.xMinimum), 0.0);
+        EXPECT_EQ(Copied(card.xMaximum), 360.0);
     }
 
     const IconElement& engage = As<IconElement>(elements[EngageSwitchIndex]);
-    EXPECT_EQ(engage.callback, nullptr);
+    EXPECT_EQ(Copied(engage.callback), nullptr);
     EXPECT_EQ(engage.stateCount, 2);
-    EXPECT_EQ(As<NeedleElement>(elements[HorizonBallIndex]).callback, nullptr);
+    EXPECT_EQ(Copied(As<NeedleElement>(elements[HorizonBallIndex]).callback), nullptr);
 }
 
 // Every bitmap the tree names, and every companion (window or further icon

@@ -39,7 +39,7 @@ TEST_F(FrameCalls, InstallHandsOverTheTreeThenTheMouseListThenRegistersIt) {
     host.Install();
 
     const auto* face = reinterpret_cast<const StaticImageElement*>(host.Root());
-    ASSERT_NE(face->loadedImage, nullptr);
+    ASSERT_NE(Copied(face->loadedImage), nullptr);
     const uintptr_t faceSize = Address(face->loadedImage) + 4;
     const uintptr_t list = Address(host.MouseList());
     const uintptr_t header = Address(&host.Header());

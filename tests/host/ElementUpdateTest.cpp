@@ -70,7 +70,7 @@ TEST_F(ElementUpdate, EachUpdateReadsTheVariablesAfresh) {
     const std::vector<ElementState> elements = host.Elements();
     EXPECT_EQ(elements[NeedleIndex].sources[0].shown, -14.5);
     EXPECT_EQ(elements[IconIndex].sources[0].shown, 0.0);
-    EXPECT_EQ(ElementRecord<NeedleElement>(NeedleIndex).variable.value, -7.25);
+    EXPECT_EQ(Copied(ElementRecord<NeedleElement>(NeedleIndex).variable.value), -7.25);
 }
 
 TEST_F(ElementUpdate, CallbackGetsTheElementsOwnRefreshedRecord) {
@@ -87,7 +87,7 @@ TEST_F(ElementUpdate, RecordWithoutTokenKeepsTheValueTheGaugeStoredInIt) {
         host.Update();
         EXPECT_EQ(host.Elements()[CounterIndex].sources[0].raw, expected);
     }
-    EXPECT_EQ(ElementRecord<NeedleElement>(CounterIndex).variable.value, 3.0);
+    EXPECT_EQ(Copied(ElementRecord<NeedleElement>(CounterIndex).variable.value), 3.0);
 }
 
 TEST_F(ElementUpdate, UnknownTokensReadZero) {
@@ -95,10 +95,10 @@ TEST_F(ElementUpdate, UnknownTokensReadZero) {
     host.SetVariable(AircraftHeadingToken, 5.0);
     ModuleVariable unknown{.token = 9999, .hostReserved1 = {}, .value = 42.0, .hostReserved2 = {}};
     host.Services().lookupVariable(&unknown);
-    EXPECT_EQ(unknown.value, 0.0);
+    EXPECT_EQ(Copied(unknown.value), 0.0);
     ModuleVariable heading{.token = AircraftHeadingToken, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}};
     host.Services().initializeVariable(&heading);
-    EXPECT_EQ(heading.value, 5.0);
+    EXPECT_EQ(Copied(heading.value), 5.0);
     EXPECT_EQ(ServiceNames(host).back(), "InitializeVariable");
 }
 
@@ -107,14 +107,14 @@ TEST_F(ElementUpdate, StringCallbackWritesIntoTheHostsBufferThroughItsRecord) {
     InstallAndUpdate();
     auto& record = ElementRecord<StringElement>(StringIndex);
     EXPECT_EQ(Probe().lastStringElement, &record);
-    ASSERT_NE(record.text, nullptr);
+    ASSERT_NE(Copied(record.text), nullptr);
     EXPECT_STREQ(record.text, "-07");
     EXPECT_EQ(host.Elements()[StringIndex].text, "-07");
 
     char* buffer = record.text;
     host.SetVariable(AircraftLatitudeToken, 123.0);
     host.Update();
-    EXPECT_EQ(record.text, buffer);
+    EXPECT_EQ(Copied(record.text), buffer);
     EXPECT_EQ(host.Elements()[StringIndex].text, "123");
 }
 
@@ -168,9 +168,9 @@ TEST_F(ElementUpdate, InstallAndKillRunTheServicesInTheFramesOrder) {
 TEST_F(ElementUpdate, KillTakesBackTheBitmapsAndTextBuffers) {
     InstallAndUpdate();
     host.Kill();
-    EXPECT_EQ(ElementRecord<StaticImageElement>(FaceIndex).loadedImage, nullptr);
-    EXPECT_EQ(ElementRecord<StaticImageElement>(OverlayIndex).loadedImage, nullptr);
-    EXPECT_EQ(ElementRecord<StringElement>(StringIndex).text, nullptr);
+    EXPECT_EQ(Copied(ElementRecord<StaticImageElement>(FaceIndex).loadedImage), nullptr);
+    EXPECT_EQ(Copied(ElementRecord<StaticImageElement>(OverlayIndex).loadedImage), nullptr);
+    EXPECT_EQ(Copied(ElementRecord<StringElement>(StringIndex).text), nullptr);
     EXPECT_FALSE(host.MouseListRegistered());
 }
 
@@ -198,7 +198,7 @@ TEST_F(ElementUpdate, AStaticImageWithoutItsBitmapIsReported) {
     host.Services().installElements(&image.common, host.ModuleHandleValue());
     ASSERT_EQ(host.Errors().size(), 1u);
     EXPECT_NE(host.Errors()[0].find("0x7777"), std::string::npos) << host.Errors()[0];
-    EXPECT_EQ(image.loadedImage, nullptr);
+    EXPECT_EQ(Copied(image.loadedImage), nullptr);
     host.ClearErrors();
 }
 

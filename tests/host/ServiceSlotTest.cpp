@@ -15,7 +15,9 @@ void* const* Slots(PanelHost& host) {
 TEST_F(ServiceSlots, TheHostWritesItsTableIntoImportTable) {
     auto* importTable = static_cast<ImportTable*>(dlsym(host.ModuleHandleValue(), "ImportTable"));
     ASSERT_NE(importTable, nullptr);
-    EXPECT_EQ(importTable->serviceTable, &host.Services());
+    // Copied out first: the record is packed, so the field is no place for a reference.
+    PanelServiceTable* const written = importTable->serviceTable;
+    EXPECT_EQ(written, &host.Services());
 }
 
 TEST_F(ServiceSlots, EverySlotHasARoutineOfItsOwn) {

@@ -28,6 +28,14 @@ std::vector<std::string> ServiceNames(const PanelHost& host);
 
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// A field of a packed host record, copied out for a check: pointers and
+// doubles there may sit off their natural alignment, where no reference (as
+// the check macros take) may bind to them.
+template <typename Field>
+Field Copied(Field field) {
+    return field;
+}
+
 // Readable failure messages for the host's records.
 void PrintTo(const KeyEventRecord& event, std::ostream* out);
 void PrintTo(const SourceValue& source, std::ostream* out);

@@ -1,0 +1,63 @@
+#include "host/render/PanelRenderer.h"
+
+#include <cairo.h>
+
+#include "host/render/BitmapSurfaces.h"
+#include "host/render/ElementDrawers.h"
+
+namespace {
+
+using Drawer = void (*)(DrawContext&, const ElementState&);
+
+Drawer DrawerOf(int32_t kind) {
+    switch (kind) {
+        case StaticImageKind:
+            return DrawStaticImage;
+        case NeedleKind:
+            return DrawNeedle;
+        case StringKind:
+            return DrawText;
+        case SliderKind:
+            return DrawSlider;
+        case IconKind:
+            return DrawIcon;
+        case MovingImageKind:
+            return DrawMovingImage;
+        case SpriteKind:
+            return DrawSprite;
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+RenderResult RenderPanel(const PanelHost& host, const RenderOptions& options) {
+    const PixelSize face = host.FaceSize();
+    RenderResult result{Canvas(face.width, face.height), {}};
+    if (face.width <= 0 || face.height <= 0) {
+        result.problems.push_back("no face to draw: no gauge installed, or its root has no bitmap");
+        return result;
+    }
+    BitmapSurfaces bitmaps(host);
+    cairo_t* cr = cairo_create(result.canvas.Surface());
+    DrawContext context{cr, bitmaps, result.problems};
+    for (const ElementState& element : host.Elements()) {
+        if (options.include && !options.include(element)) {
+            continue;
+        }
+        const Drawer draw = DrawerOf(element.kind);
+        if (draw == nullptr) {
+            context.Problem(element, "no drawer for this kind");
+            continue;
+        }
+        draw(context, element);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+            context.Problem(element, std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+            break;
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(result.canvas.Surface());
+    return result;
+}

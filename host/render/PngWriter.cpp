@@ -1,0 +1,310 @@
+#include "host/render/PngWriter.h"
+
+#include <cairo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <string_view>
+
+// Our own PNG encoding, always 8-bit RGBA, so that every frame of an
+// animation shares the first one's format whatever its pixels.
+
+namespace {
+
+constexpr uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr uint8_t BitDepth = 8;
+constexpr uint8_t RgbaColourType = 6;
+constexpr size_t BytesPerPixel = 4;
+
+bool Fail(std::string* error, std::string message) {
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return false;
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> entries{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    }
+    return ~crc;
+}
+
+void PutBig(std::vector<uint8_t>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<uint8_t>(value >> shift));
+    }
+}
+
+void PutChunk(std::vector<uint8_t>& out, std::string_view type, const std::vector<uint8_t>& data) {
+    PutBig(out, static_cast<uint32_t>(data.size()));
+    const size_t typeStart = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    PutBig(out, Crc32(out.data() + typeStart, out.size() - typeStart));
+}
+
+std::vector<uint8_t> HeaderOf(int width, int height) {
+    std::vector<uint8_t> header;
+    PutBig(header, static_cast<uint32_t>(width));
+    PutBig(header, static_cast<uint32_t>(height));
+    header.insert(header.end(), {BitDepth, RgbaColourType, 0, 0, 0});  // deflate, adaptive filters, no interlace
+    return header;
+}
+
+// One row of straight RGBA bytes, from Cairo's premultiplied native words.
+void RgbaRow(const uint8_t* data, int stride, int width, int y, std::vector<uint8_t>& row) {
+    const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    row.resize(static_cast<size_t>(width) * BytesPerPixel);
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = pixels[x];
+        const uint32_t alpha = pixel >> 24;
+        auto straight = [&](int shift) -> uint8_t {
+            const uint32_t channel = (pixel >> shift) & 0xFF;
+            if (alpha == 255 || alpha == 0) {
+                return static_cast<uint8_t>(channel);
+            }
+            return static_cast<uint8_t>(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+        };
+        uint8_t* out = &row[static_cast<size_t>(x) * BytesPerPixel];
+        out[0] = straight(16);
+        out[1] = straight(8);
+        out[2] = straight(0);
+        out[3] = static_cast<uint8_t>(alpha);
+    }
+}
+
+uint8_t Paeth(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft) {
+        return static_cast<uint8_t>(left);
+    }
+    return static_cast<uint8_t>(toUp <= toUpLeft ? up : upLeft);
+}
+
+// The row under each of the five PNG filters; the one whose bytes, read as
+// signed, sum smallest is kept (the usual heuristic).
+void AppendFilteredRow(std::vector<uint8_t>& out, const std::vector<uint8_t>& row, const std::vector<uint8_t>& above,
+                       std::vector<uint8_t>& trial) {
+    const size_t start = out.size();
+    uint64_t bestCost = UINT64_MAX;
+    trial.resize(row.size() + 1);
+    for (uint8_t filter = 0; filter < 5; ++filter) {
+        trial[0] = filter;
+        uint64_t cost = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const int left = i >= BytesPerPixel ? row[i - BytesPerPixel] : 0;
+            const int up = above[i];
+            const int upLeft = i >= BytesPerPixel ? above[i - BytesPerPixel] : 0;
+            int predicted = 0;
+            switch (filter) {
+                case 1: predicted = left; break;
+                case 2: predicted = up; break;
+                case 3: predicted = (left + up) / 2; break;
+                case 4: predicted = Paeth(left, up, upLeft); break;
+                default: break;
+            }
+            const auto value = static_cast<uint8_t>(row[i] - predicted);
+            trial[i + 1] = value;
+            cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(value)));
+        }
+        if (cost < bestCost) {
+            bestCost = cost;
+            out.resize(start);
+            out.insert(out.end(), trial.begin(), trial.end());
+        }
+    }
+}
+
+// The canvas's pixels as the contents of one IDAT chunk.
+bool CompressedImage(const Canvas& canvas, std::vector<uint8_t>& imageData, std::string* error) {
+    if (canvas.Width() <= 0 || canvas.Height() <= 0) {
+        return Fail(error, "an empty canvas makes no PNG");
+    }
+    cairo_surface_flush(canvas.Surface());
+    const uint8_t* data = cairo_image_surface_get_data(canvas.Surface());
+    const int stride = cairo_image_surface_get_stride(canvas.Surface());
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(canvas.Height()) * (static_cast<size_t>(canvas.Width()) * BytesPerPixel + 1));
+    std::vector<uint8_t> above(static_cast<size_t>(canvas.Width()) * BytesPerPixel, 0);
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> trial;
+    for (int y = 0; y < canvas.Height(); ++y) {
+        RgbaRow(data, stride, canvas.Width(), y, row);
+        AppendFilteredRow(raw, row, above, trial);
+        std::swap(above, row);
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    imageData.resize(size);
+    if (compress2(imageData.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return Fail(error, "compressing the image failed");
+    }
+    imageData.resize(size);
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return file.good() || Fail(error, "cannot write " + path);
+}
+
+struct ChangedBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+ChangedBox BoxOfChanges(const Canvas& before, const Canvas& after) {
+    cairo_surface_flush(before.Surface());
+    cairo_surface_flush(after.Surface());
+    const uint8_t* beforeData = cairo_image_surface_get_data(before.Surface());
+    const uint8_t* afterData = cairo_image_surface_get_data(after.Surface());
+    const int beforeStride = cairo_image_surface_get_stride(before.Surface());
+    const int afterStride = cairo_image_surface_get_stride(after.Surface());
+    int left = after.Width(), top = after.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < after.Height(); ++y) {
+        const auto* beforeRow = reinterpret_cast<const uint32_t*>(beforeData + static_cast<ptrdiff_t>(y) * beforeStride);
+        const auto* afterRow = reinterpret_cast<const uint32_t*>(afterData + static_cast<ptrdiff_t>(y) * afterStride);
+        for (int x = 0; x < after.Width(); ++x) {
+            if (beforeRow[x] != afterRow[x]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? ChangedBox{} : ChangedBox{left, top, right - left + 1, bottom - top + 1};
+}
+
+// True when every pixel of part that differs from before (part lies at x, y)
+// is opaque; the pixels that do not differ are then cleared.
+bool OnlyOpaqueChanges(const Canvas& before, Canvas& part, int x, int y) {
+    cairo_surface_flush(before.Surface());
+    cairo_surface_flush(part.Surface());
+    const uint8_t* beforeData = cairo_image_surface_get_data(before.Surface());
+    uint8_t* partData = cairo_image_surface_get_data(part.Surface());
+    const int beforeStride = cairo_image_surface_get_stride(before.Surface());
+    const int partStride = cairo_image_surface_get_stride(part.Surface());
+    auto beforeRow = [&](int row) {
+        return reinterpret_cast<const uint32_t*>(beforeData + static_cast<ptrdiff_t>(row + y) * beforeStride) + x;
+    };
+    auto partRow = [&](int row) {
+        return reinterpret_cast<uint32_t*>(partData + static_cast<ptrdiff_t>(row) * partStride);
+    };
+    for (int row = 0; row < part.Height(); ++row) {
+        for (int column = 0; column < part.Width(); ++column) {
+            if (partRow(row)[column] != beforeRow(row)[column] && partRow(row)[column] >> 24 != 0xFF) {
+                return false;
+            }
+        }
+    }
+    for (int row = 0; row < part.Height(); ++row) {
+        for (int column = 0; column < part.Width(); ++column) {
+            if (partRow(row)[column] == beforeRow(row)[column]) {
+                partRow(row)[column] = 0;
+            }
+        }
+    }
+    cairo_surface_mark_dirty(part.Surface());
+    return true;
+}
+
+}  // namespace
+
+bool WritePng(const Canvas& canvas, const std::string& path, std::string* error) {
+    std::vector<uint8_t> imageData;
+    if (!CompressedImage(canvas, imageData, error)) {
+        return false;
+    }
+    std::vector<uint8_t> out(std::begin(Signature), std::end(Signature));
+    PutChunk(out, "IHDR", HeaderOf(canvas.Width(), canvas.Height()));
+    PutChunk(out, "IDAT", imageData);
+    PutChunk(out, "IEND", {});
+    return WriteFile(path, out, error);
+}
+
+// Where every changed pixel ends opaque, the frame keeps only those pixels
+// and is laid over the one before, which compresses the rest of its box to
+// almost nothing; a frame that makes pixels (partly) transparent replaces its box.
+bool AnimatedPng::AddFrame(const Canvas& frame, int delayMs, std::string* error) {
+    delayMs = std::clamp(delayMs, 0, 65535);
+    const bool first = frames.empty();
+    if (!first && (frame.Width() != previous.Width() || frame.Height() != previous.Height())) {
+        return Fail(error, "a frame of " + std::to_string(frame.Width()) + " x " + std::to_string(frame.Height()) +
+                               " in an animation of " + std::to_string(previous.Width()) + " x " +
+                               std::to_string(previous.Height()));
+    }
+    const ChangedBox box = first ? ChangedBox{0, 0, frame.Width(), frame.Height()} : BoxOfChanges(previous, frame);
+    if (box.width == 0) {
+        frames.back().delayMs = std::min(frames.back().delayMs + delayMs, 65535);
+        return true;
+    }
+    Canvas part = frame.Cropped(box.x, box.y, box.width, box.height);
+    const bool laidOver = !first && OnlyOpaqueChanges(previous, part, box.x, box.y);
+    Frame encoded{{}, box.x, box.y, box.width, box.height, delayMs, laidOver};
+    if (!CompressedImage(part, encoded.imageData, error)) {
+        return false;
+    }
+    frames.push_back(std::move(encoded));
+    previous = frame.Cropped(0, 0, frame.Width(), frame.Height());
+    return true;
+}
+
+// The first frame is the PNG's own image; later frames follow as fdAT chunks,
+// every fcTL and fdAT numbered in one sequence.
+bool AnimatedPng::Write(const std::string& path, std::string* error) const {
+    if (frames.empty()) {
+        return Fail(error, "an animation needs at least one frame");
+    }
+    std::vector<uint8_t> out(std::begin(Signature), std::end(Signature));
+    PutChunk(out, "IHDR", HeaderOf(frames.front().width, frames.front().height));
+    std::vector<uint8_t> control;
+    PutBig(control, static_cast<uint32_t>(frames.size()));
+    PutBig(control, 0);  // loop for ever
+    PutChunk(out, "acTL", control);
+    uint32_t sequence = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        std::vector<uint8_t> frameControl;
+        PutBig(frameControl, sequence++);
+        PutBig(frameControl, static_cast<uint32_t>(frame.width));
+        PutBig(frameControl, static_cast<uint32_t>(frame.height));
+        PutBig(frameControl, static_cast<uint32_t>(frame.x));
+        PutBig(frameControl, static_cast<uint32_t>(frame.y));
+        frameControl.insert(frameControl.end(), {static_cast<uint8_t>(frame.delayMs >> 8),
+                                                 static_cast<uint8_t>(frame.delayMs), 1000 >> 8, 1000 & 0xFF});
+        frameControl.push_back(0);  // leave the frame as it is for the next
+        frameControl.push_back(frame.laidOver ? 1 : 0);  // over the frame before, or replacing its box
+        PutChunk(out, "fcTL", frameControl);
+        if (i == 0) {
+            PutChunk(out, "IDAT", frame.imageData);
+        } else {
+            std::vector<uint8_t> frameData;
+            PutBig(frameData, sequence++);
+            frameData.insert(frameData.end(), frame.imageData.begin(), frame.imageData.end());
+            PutChunk(out, "fdAT", frameData);
+        }
+    }
+    PutChunk(out, "IEND", {});
+    return WriteFile(path, out, error);
+}

@@ -1,0 +1,18 @@
+#include <cairo.h>
+
+#include "host/render/ElementDrawers.h"
+#include "host/render/ElementValues.h"
+
+// Moved from its position by the two sources' scaled values, to whole pixels.
+void DrawSlider(DrawContext& context, const ElementState& element) {
+    cairo_surface_t* picture = context.Picture(element, element.resourceId);
+    if (picture == nullptr) {
+        return;
+    }
+    const int x = element.position.x + WholePixels(ShownValue(element, 0));
+    const int y = element.position.y + WholePixels(ShownValue(element, 1));
+    cairo_save(context.cr);
+    cairo_translate(context.cr, x, y);
+    PaintSurface(context.cr, picture, CAIRO_FILTER_NEAREST);
+    cairo_restore(context.cr);
+}
