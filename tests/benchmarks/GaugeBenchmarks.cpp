@@ -1,0 +1,88 @@
+// What the host pays for each gauge on every panel update and timer tick:
+// the element update with its callbacks, the bearing callback alone, and the
+// autopilot's servo loop engaged.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/PanelHost.h"
+#include "winshim/ShimControl.h"
+
+namespace {
+
+void LoadOrStop(PanelHost& host, const char* gauge) {
+    std::string error;
+    if (!host.Load(gauge, &error)) {
+        std::fprintf(stderr, "cannot load %s: %s\n", gauge, error.c_str());
+        std::exit(1);
+    }
+    host.LogServiceCalls(false);
+}
+
+void BearingUpdate(benchmark::State& state) {
+    WinShim::Reset(true);
+    PanelHost host;
+    LoadOrStop(host, "dravelo");
+    host.SetVariable(AircraftLatitudeToken, 1.0e6);
+    host.SetVariable(AircraftLongitudeToken, 3.0e15);
+    host.SetVariable(AircraftHeadingToken, 47.0);
+    host.Install();
+    for (auto _ : state) {
+        host.Update();
+    }
+    host.Kill();
+}
+BENCHMARK(BearingUpdate);
+
+// The arrow's callback as the host calls it, without the rest of the update.
+void RelativeBearingCallback(benchmark::State& state) {
+    WinShim::Reset(true);
+    PanelHost host;
+    LoadOrStop(host, "dravelo");
+    host.SetVariable(AircraftLatitudeToken, 1.0e6);
+    host.SetVariable(AircraftLongitudeToken, 3.0e15);
+    host.Install();
+    auto* arrow = reinterpret_cast<SpriteElement*>(host.Elements().at(1).record);
+    ModuleVariable& heading = arrow->angleVariable;
+    heading.value = 47.0;
+    const ElementCallback callback = arrow->angleCallback;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(callback(&heading));
+    }
+    host.Kill();
+}
+BENCHMARK(RelativeBearingCallback);
+
+// An engaged autopilot: the element update and one servo run sending three
+// commands, as every panel update does.
+void AutopilotEngagedUpdate(benchmark::State& state) {
+    WinShim::Reset(true);
+    PanelHost host;
+    LoadOrStop(host, "NQT-KESTOR-TRIAD-2K2-v3s");
+    host.SetVariable(Engine1Token, 2100.0);
+    host.SetVariable(VacuumToken, 5.0);
+    host.SetVariable(PitchAttitudeToken, 1.0);
+    host.SetVariable(BankAngleToken, 2.0);
+    host.SetVariable(GyroHeadingToken, 100.0);
+    host.SetVariable(HeldHeadingToken, 97.0);
+    host.SetVariable(AutopilotStateToken, 1.0);
+    host.Install();
+    double time = 0.0;
+    for (auto _ : state) {
+        time += 0.055;
+        host.SetVariable(TimeToken, time);
+        host.Update();
+        if (host.KeyEvents().size() > 100000) {
+            state.PauseTiming();
+            host.TakeKeyEvents();
+            state.ResumeTiming();
+        }
+    }
+    host.Kill();
+}
+BENCHMARK(AutopilotEngagedUpdate);
+
+}  // namespace
+
+BENCHMARK_MAIN();
