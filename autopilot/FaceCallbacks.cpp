@@ -1,5 +1,6 @@
 #include "autopilot/Face.h"
 #include "autopilot/PitchProjection.h"
+#include "autopilot/SettingArithmetic.h"
 #include "frame/Trigonometry.h"
 
 // Host values may be NaN or infinite: every step below is plain double
@@ -19,13 +20,7 @@ double HOSTCALL VacuumNeedleAngle(ModuleVariable* variable) {
 }
 
 double HOSTCALL PitchIndexOffset(ModuleVariable* variable) {
-    double pitch = variable->value;
-    if (pitch < -20.0) {
-        pitch = -20.0;
-    } else if (pitch > 20.0) {
-        pitch = 20.0;
-    }
-    return PitchProjection(pitch);
+    return PitchProjection(Clamp(variable->value, -20.0, 20.0));
 }
 
 // PitchProjection with the cosine's sign reversed, and unclamped.

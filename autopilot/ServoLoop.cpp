@@ -13,16 +13,6 @@ constinit double pitchIntegrator = 0.0;
 constexpr double TermLimit = 3.0;
 constexpr double IntegratorLimit = 100.0;
 
-double Clamp(double value, double lower, double upper) {
-    if (value < lower) {
-        return lower;
-    }
-    if (value > upper) {
-        return upper;
-    }
-    return value;
-}
-
 void Send(int32_t event, int32_t value) {
     PanelServices().sendKeyEvent(event, value);
 }

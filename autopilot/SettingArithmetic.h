@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// Arithmetic on the block's fields and on the loop's commands. Any module of
-// the process may write any int32 into the block and the host may hand over
-// any double, so nothing here may overflow or convert out of range.
+// Arithmetic on the block's fields, the loop's commands and the instruments'
+// limits. Any module of the process may write any int32 into the block and the
+// host may hand over any double, so nothing here may overflow or convert out
+// of range.
 
 inline constexpr int32_t SensitivityOff = -24;
 inline constexpr int32_t CommandLimit = 16384;
@@ -34,6 +35,17 @@ constexpr int32_t TruncateToInt32(double value) {
         return INT32_MIN;
     }
     return static_cast<int32_t>(value);
+}
+
+// v held within [lower, upper]; NaN passes through as NaN.
+constexpr double Clamp(double value, double lower, double upper) {
+    if (value < lower) {
+        return lower;
+    }
+    if (value > upper) {
+        return upper;
+    }
+    return value;
 }
 
 constexpr int32_t ClampCommand(int32_t command) {

@@ -20,14 +20,20 @@ void LoadOrStop(PanelHost& host, const char* gauge) {
     host.LogServiceCalls(false);
 }
 
-void BearingUpdate(benchmark::State& state) {
+// The bearing gauge installed with the aircraft away from the stations, so
+// that the bearing takes its full path.
+void InstallBearingAwayFromStations(PanelHost& host) {
     WinShim::Reset(true);
-    PanelHost host;
     LoadOrStop(host, "dravelo");
     host.SetVariable(AircraftLatitudeToken, 1.0e6);
     host.SetVariable(AircraftLongitudeToken, 3.0e15);
     host.SetVariable(AircraftHeadingToken, 47.0);
     host.Install();
+}
+
+void BearingUpdate(benchmark::State& state) {
+    PanelHost host;
+    InstallBearingAwayFromStations(host);
     for (auto _ : state) {
         host.Update();
     }
@@ -37,12 +43,8 @@ BENCHMARK(BearingUpdate);
 
 // The arrow's callback as the host calls it, without the rest of the update.
 void RelativeBearingCallback(benchmark::State& state) {
-    WinShim::Reset(true);
     PanelHost host;
-    LoadOrStop(host, "dravelo");
-    host.SetVariable(AircraftLatitudeToken, 1.0e6);
-    host.SetVariable(AircraftLongitudeToken, 3.0e15);
-    host.Install();
+    InstallBearingAwayFromStations(host);
     auto* arrow = reinterpret_cast<SpriteElement*>(host.Elements().at(1).record);
     ModuleVariable& heading = arrow->angleVariable;
     heading.value = 47.0;
