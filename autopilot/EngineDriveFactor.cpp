@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "frame/GaugeFrame.h"
+#include "frame/IeeeDouble.h"
 
 namespace {
 
@@ -36,5 +37,5 @@ double EngineDriveFactor() {
             largest = candidate;
         }
     }
-    return largest * 0.00335693359375;
+    return (IeeeDouble(largest) * 0.00335693359375).value;
 }

@@ -3,6 +3,7 @@
 #include "autopilot/ServoVariables.h"
 #include "autopilot/SettingArithmetic.h"
 #include "autopilot/SharedSettings.h"
+#include "frame/GaugeArithmetic.h"
 #include "frame/GaugeFrame.h"
 
 namespace {
@@ -29,12 +30,12 @@ void SendNeutralCommands() {
 
 // One wrap step each way (exactly 180 and -180 stay), then limited to 5.
 double HeadingError() {
-    double error = lowerCardVar.value - upperCardVar.value;
+    double error = (IeeeDouble(lowerCardVar.value) - upperCardVar.value).value;
     if (error > 180.0) {
-        error -= 360.0;
+        error = (IeeeDouble(error) - 360.0).value;
     }
     if (error < -180.0) {
-        error += 360.0;
+        error = (IeeeDouble(error) + 360.0).value;
     }
     return Clamp(error, -5.0, 5.0);
 }
@@ -46,14 +47,16 @@ int32_t HeadingCommand(double vacuumGain, double engineGain) {
         return 0;
     }
     const double error = HeadingError();
-    return TruncateToInt32(error * -1000.0 * ChannelFactor(sharedSettings->rudderSensitivity) *
-                           vacuumGain * engineGain * 0.125);
+    return TruncateToInt32((IeeeDouble(error) * -1000.0 *
+                            ChannelFactor(sharedSettings->rudderSensitivity) * vacuumGain *
+                            engineGain * 0.125)
+                               .value);
 }
 
 // A NaN from the host would stick in the integrator for good; it restarts
 // from its neutral value instead, so the integrator stays within its limits.
 void StepPitchIntegrator(double pitchTerm, double elapsed) {
-    pitchIntegrator = pitchIntegrator + pitchTerm * elapsed * 18.0;
+    pitchIntegrator = (pitchIntegrator + IeeeDouble(pitchTerm) * elapsed * 18.0).value;
     if (pitchIntegrator < -IntegratorLimit) {
         pitchIntegrator = -IntegratorLimit;
     } else if (pitchIntegrator > IntegratorLimit) {
@@ -65,20 +68,23 @@ void StepPitchIntegrator(double pitchTerm, double elapsed) {
 
 int32_t PitchCommand(double elapsed, double vacuumGain, double engineGain) {
     const double pitchTerm = Clamp(
-        static_cast<double>(IntegerHalf(sharedSettings->pitchSetting)) + pitchVar.value,
+        (IeeeDouble(IntegerHalf(sharedSettings->pitchSetting)) + pitchVar.value).value,
         -TermLimit, TermLimit);
     StepPitchIntegrator(pitchTerm, elapsed);
-    return TruncateToInt32((pitchIntegrator * 25.0 + pitchTerm * 1000.0) *
-                           ChannelFactor(sharedSettings->elevatorSensitivity) * vacuumGain *
-                           engineGain * 0.125);
+    return TruncateToInt32(((IeeeDouble(pitchIntegrator) * 25.0 + IeeeDouble(pitchTerm) * 1000.0) *
+                            ChannelFactor(sharedSettings->elevatorSensitivity) * vacuumGain *
+                            engineGain * 0.125)
+                               .value);
 }
 
 int32_t BankCommand(double vacuumGain, double engineGain) {
     const double bankTerm = Clamp(
-        bankVar.value - static_cast<double>(IntegerHalf(sharedSettings->bankSetting)),
+        (IeeeDouble(bankVar.value) - IntegerHalf(sharedSettings->bankSetting)).value,
         -TermLimit, TermLimit);
-    return TruncateToInt32(bankTerm * 1000.0 * ChannelFactor(sharedSettings->aileronSensitivity) *
-                           vacuumGain * engineGain * 0.125);
+    return TruncateToInt32((IeeeDouble(bankTerm) * 1000.0 *
+                            ChannelFactor(sharedSettings->aileronSensitivity) * vacuumGain *
+                            engineGain * 0.125)
+                               .value);
 }
 
 void SendCommand(int32_t event, int32_t sensitivity, int32_t command) {
@@ -88,14 +94,12 @@ void SendCommand(int32_t event, int32_t sensitivity, int32_t command) {
     }
 }
 
-}  // namespace
-
-void CALLBACK ServoTick(HWND, UINT, UINT_PTR, DWORD) {
+GAUGE_ARITHMETIC void RunServoLoop() {
     if (sharedSettings == nullptr) {
         return;
     }
     LookUp(timeVar);
-    const double elapsed = timeVar.value - previousTime;
+    const double elapsed = (IeeeDouble(timeVar.value) - previousTime).value;
     previousTime = timeVar.value;
 
     // Whoever looked it up last, the loop or the kill step, left this value.
@@ -114,8 +118,8 @@ void CALLBACK ServoTick(HWND, UINT, UINT_PTR, DWORD) {
     LookUp(pitchVar);
     LookUp(bankVar);
     LookUp(vacuumVar);
-    const double engineGain = EngineDriveFactor() * 0.023809523809523808;
-    const double vacuumGain = vacuumVar.value * 0.2;
+    const double engineGain = (IeeeDouble(EngineDriveFactor()) * 0.023809523809523808).value;
+    const double vacuumGain = (IeeeDouble(vacuumVar.value) * 0.2).value;
 
     const int32_t headingCommand = HeadingCommand(vacuumGain, engineGain);
     const int32_t pitchCommand = PitchCommand(elapsed, vacuumGain, engineGain);
@@ -126,4 +130,10 @@ void CALLBACK ServoTick(HWND, UINT, UINT_PTR, DWORD) {
     SendCommand(HeadingChannelEvent, sharedSettings->rudderSensitivity, headingCommand);
     SendCommand(PitchChannelEvent, sharedSettings->elevatorSensitivity, pitchCommand);
     SendCommand(BankChannelEvent, sharedSettings->aileronSensitivity, bankCommand);
+}
+
+}  // namespace
+
+void CALLBACK ServoTick(HWND, UINT, UINT_PTR, DWORD) {
+    InGaugeArithmetic(RunServoLoop);
 }

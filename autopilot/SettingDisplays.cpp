@@ -2,42 +2,51 @@
 #include "autopilot/PitchProjection.h"
 #include "autopilot/SettingArithmetic.h"
 #include "autopilot/SharedSettings.h"
+#include "frame/GaugeArithmetic.h"
 
 namespace {
 
-double SensitivityAngle(int32_t SharedSettingsBlock::*field) {
+GAUGE_ARITHMETIC double SensitivityAngle(int32_t SharedSettingsBlock::*field) {
     if (sharedSettings == nullptr) {
         return 0.0;
     }
-    return static_cast<double>(sharedSettings->*field) * 1.4;
+    return (IeeeDouble(sharedSettings->*field) * 1.4).value;
+}
+
+// The subtraction is done in double: exact for every int32, no overflow at
+// the bottom of the range.
+GAUGE_ARITHMETIC double BankIndexAngle() {
+    if (sharedSettings == nullptr) {
+        return 0.0;
+    }
+    return ((IeeeDouble(sharedSettings->bankSetting) - 2.0) * 0.5).value;
+}
+
+GAUGE_ARITHMETIC double PitchIndexProjection() {
+    if (sharedSettings == nullptr) {
+        return 0.0;
+    }
+    return PitchProjection(static_cast<double>(IntegerHalf(sharedSettings->pitchSetting)));
 }
 
 }  // namespace
 
 double HOSTCALL RudderSensitivityAngle(ModuleVariable*) {
-    return SensitivityAngle(&SharedSettingsBlock::rudderSensitivity);
+    return InGaugeArithmetic(SensitivityAngle, &SharedSettingsBlock::rudderSensitivity);
 }
 
 double HOSTCALL AileronSensitivityAngle(ModuleVariable*) {
-    return SensitivityAngle(&SharedSettingsBlock::aileronSensitivity);
+    return InGaugeArithmetic(SensitivityAngle, &SharedSettingsBlock::aileronSensitivity);
 }
 
 double HOSTCALL ElevatorSensitivityAngle(ModuleVariable*) {
-    return SensitivityAngle(&SharedSettingsBlock::elevatorSensitivity);
+    return InGaugeArithmetic(SensitivityAngle, &SharedSettingsBlock::elevatorSensitivity);
 }
 
-// The subtraction is done in double: exact for every int32, no overflow at
-// the bottom of the range.
 double HOSTCALL BankSettingAngle(ModuleVariable*) {
-    if (sharedSettings == nullptr) {
-        return 0.0;
-    }
-    return (static_cast<double>(sharedSettings->bankSetting) - 2.0) * 0.5;
+    return InGaugeArithmetic(BankIndexAngle);
 }
 
 double HOSTCALL PitchSettingOffset(ModuleVariable*) {
-    if (sharedSettings == nullptr) {
-        return 0.0;
-    }
-    return PitchProjection(static_cast<double>(IntegerHalf(sharedSettings->pitchSetting)));
+    return InGaugeArithmetic(PitchIndexProjection);
 }

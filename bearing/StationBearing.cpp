@@ -78,8 +78,8 @@ int QuantisedBearing(float u, float v) {
 
 double BearingToStation(const StationEntry& station, double aircraftLatitude,
                         double aircraftLongitude) {
-    const float stationLatitude = static_cast<float>(station.latitude);
-    const float stationLongitude = static_cast<float>(station.longitude);
+    const float stationLatitude = ToSingle(station.latitude);
+    const float stationLongitude = ToSingle(station.longitude);
 
     // Latitudes in arc-minutes.
     const float latS = ToSingle(stationLatitude / 60.0 / 30.8695987654321);

@@ -3,6 +3,7 @@
 #include "bearing/BearingFace.h"
 #include "bearing/StationIndex.h"
 #include "bearing/StationTable.h"
+#include "frame/GaugeArithmetic.h"
 #include "frame/GaugeFrame.h"
 #include "frame/Platform.h"
 
@@ -16,9 +17,7 @@ void SendStationStep() {
     PanelServices().sendKeyEvent(StationStepEvent, 0);
 }
 
-}  // namespace
-
-int32_t HOSTCALL NextStation(uint32_t, uint32_t) {
+GAUGE_ARITHMETIC void StepToNextStation() {
     SendStationStep();
     double stationIndex = StationSlot(StationIndex());
     stationIndex = stationIndex + 1;
@@ -26,10 +25,9 @@ int32_t HOSTCALL NextStation(uint32_t, uint32_t) {
         stationIndex = 0;
     }
     SetStationIndex(stationIndex);
-    return 0;
 }
 
-int32_t HOSTCALL PreviousStation(uint32_t, uint32_t) {
+GAUGE_ARITHMETIC void StepToPreviousStation() {
     SendStationStep();
     double stationIndex = StationSlot(StationIndex());
     stationIndex = stationIndex - 1;
@@ -37,13 +35,28 @@ int32_t HOSTCALL PreviousStation(uint32_t, uint32_t) {
         stationIndex = StationCount - 1;
     }
     SetStationIndex(stationIndex);
-    return 0;
 }
 
-double HOSTCALL StationNumberText(StringElement*) {
+GAUGE_ARITHMETIC double WriteStationNumber() {
     // The slot is a whole number from 0 to 19, so the text is always two
     // characters and a NUL, whatever the record held.
     const int stationIndex = StationSlot(StationIndex());
     wsprintfA(stationNumber.text, "%2d", stationIndex + 1);
     return stationIndex;
+}
+
+}  // namespace
+
+int32_t HOSTCALL NextStation(uint32_t, uint32_t) {
+    InGaugeArithmetic(StepToNextStation);
+    return 0;
+}
+
+int32_t HOSTCALL PreviousStation(uint32_t, uint32_t) {
+    InGaugeArithmetic(StepToPreviousStation);
+    return 0;
+}
+
+double HOSTCALL StationNumberText(StringElement*) {
+    return InGaugeArithmetic(WriteStationNumber);
 }

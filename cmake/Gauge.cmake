@@ -20,6 +20,15 @@ set(GAUGE_FRAME_SOURCES
 set(GAUGE_COMPILE_OPTIONS -fno-exceptions -fno-rtti -ffp-contract=off -fno-fast-math -fno-math-errno
     -Wall -Wextra -Wno-missing-field-initializers)
 
+# On 32-bit x86 (the shipped .gau and the 32-bit native modules) the gauges
+# are Pentium code computing on the x87 unit: the CPUs of the simulators' time
+# have no SSE2, and most not even cmov. frame/IeeeDouble.h and
+# frame/GaugeArithmetic.h keep the results those of double precision.
+set(GAUGE_I386_COMPILE_OPTIONS -march=pentium -mtune=pentium2 -mfpmath=387 -mno-sse)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    list(APPEND GAUGE_COMPILE_OPTIONS ${GAUGE_I386_COMPILE_OPTIONS})
+endif()
+
 function(add_gauge target)
     cmake_parse_arguments(GAUGE "ONE_MODULE_ROUTINE" "NAME;DEF;RC" "SOURCES;BITMAPS" ${ARGN})
     if(WIN32)
@@ -37,8 +46,7 @@ function(add_gauge target)
         add_library(${target} SHARED ${GAUGE_FRAME_SOURCES} ${GAUGE_SOURCES}
                     ${CMAKE_CURRENT_SOURCE_DIR}/${GAUGE_DEF} ${rc_file})
         set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".gau" OUTPUT_NAME ${GAUGE_NAME})
-        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS}
-                               -msse2 -mfpmath=sse -O2>)
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS} -O2>)
         target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++ -static -s
                             -nostartfiles -Wl,--entry,_DllMain@12
                             -Wl,--enable-stdcall-fixup)

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#include "frame/IeeeDouble.h"
 
 namespace {
 
@@ -48,12 +51,57 @@ struct Reduced {
     int quadrant;
 };
 
+// The nearest whole number, ties to even, for |x| below 2^51: adding and
+// taking away 1.5 * 2^52 leaves no fraction bits. Our own, rather than the C
+// library's, which on the x87 unit follows whatever rounding mode is set.
+double NearestWhole(double x) {
+    constexpr double Shift = 0x1.8p52;
+    return ((IeeeDouble(x) + Shift) - Shift).value;
+}
+
+// x - k * y for the whole number k that leaves the result's magnitude below
+// |y|, with the sign of x, exactly (as fmod). x and y finite, |x| >= |y| > 0,
+// both normal. Long division of the 53-bit significands, one bit per step.
+double ExactRemainder(double x, double y) {
+    constexpr uint64_t SignBit = 1ULL << 63;
+    constexpr uint64_t HiddenBit = 1ULL << 52;
+    constexpr uint64_t FractionMask = HiddenBit - 1;
+    uint64_t xBits;
+    uint64_t yBits;
+    std::memcpy(&xBits, &x, sizeof x);
+    std::memcpy(&yBits, &y, sizeof y);
+    int exponent = static_cast<int>(xBits >> 52 & 0x7FF);
+    const int yExponent = static_cast<int>(yBits >> 52 & 0x7FF);
+    uint64_t remainder = (xBits & FractionMask) | HiddenBit;
+    const uint64_t divisor = (yBits & FractionMask) | HiddenBit;
+    for (; exponent > yExponent; --exponent) {
+        if (remainder >= divisor) {
+            remainder -= divisor;
+        }
+        remainder <<= 1;
+    }
+    if (remainder >= divisor) {
+        remainder -= divisor;
+    }
+    uint64_t resultBits = xBits & SignBit;
+    if (remainder != 0) {
+        while ((remainder & HiddenBit) == 0) {
+            remainder <<= 1;
+            --exponent;
+        }
+        resultBits |= static_cast<uint64_t>(exponent) << 52 | (remainder & FractionMask);
+    }
+    double result;
+    std::memcpy(&result, &resultBits, sizeof result);
+    return result;
+}
+
 int QuadrantOf(double n) {
     return static_cast<int>(static_cast<int64_t>(n) & 3);
 }
 
 Reduced ReduceLarge(double x) {
-    const double n = std::nearbyint(x * TwoOverPi);
+    const double n = NearestWhole(x * TwoOverPi);
     const double r1 = x - n * HalfPiPart1;
     const double r2 = r1 - n * HalfPiPart2;
     const double r3 = r2 - n * HalfPiPart3;
@@ -65,11 +113,11 @@ Reduced ReduceLarge(double x) {
 
 Reduced Reduce(double x) {
     if (std::fabs(x) > LargeLimit) {
-        x = std::fmod(x, TwoPi);
+        x = ExactRemainder(x, TwoPi);
     } else if (std::fabs(x) > MediumLimit) {
         return ReduceLarge(x);
     }
-    const double n = std::nearbyint(x * TwoOverPi);
+    const double n = NearestWhole(x * TwoOverPi);
     const double r1 = x - n * HalfPi1;
     const double w1 = n * HalfPi2;
     const double r2 = r1 - w1;

@@ -76,3 +76,24 @@ TEST(Trigonometry, HugeAnglesStayBounded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Angles beyond about 1.6e9 radians are first brought into one turn by an
+// exact remainder of our own; it must agree with the C library's fmod, which
+// is exact too, to the bit.
+TEST(Trigonometry, HugeAnglesReduceByTheExactRemainder) {
+    constexpr double TwoPi = 6.28318530717958647692e+00;
+    std::mt19937_64 generator(1998);
+    std::uniform_int_distribution<int> exponents(31, 1023);
+    std::uniform_real_distribution<double> significands(1.0, 2.0);
+    for (int i = 0; i < 20000; ++i) {
+        const double x = std::ldexp(significands(generator), exponents(generator)) * (i % 2 ? -1 : 1);
+        ASSERT_EQ(Sine(x), Sine(std::fmod(x, TwoPi))) << "sine of " << x;
+        ASSERT_EQ(Cosine(x), Cosine(std::fmod(x, TwoPi))) << "cosine of " << x;
+    }
+    EXPECT_EQ(Cosine(std::numeric_limits<double>::max()),
+              Cosine(std::fmod(std::numeric_limits<double>::max(), TwoPi)));
+}
+
+}  // namespace
