@@ -1,10 +1,8 @@
 #include "host/Bitmaps.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 
-#include "winshim/NativeBitmaps.h"
+#include "host/GaugeModule.h"
 
 namespace {
 
@@ -167,28 +165,64 @@ bool DecodeBitmap(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap
     return true;
 }
 
-void BitmapStore::Load(void* moduleHandle, std::vector<std::string>& errors) {
+// The file header is made anew; its pixel offset lies past the info header,
+// the masks that follow a 40-byte header for BI_BITFIELDS, and the palette.
+bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error) {
+    if (size < InfoHeaderSize) {
+        error = "bitmap resource shorter than its header";
+        return false;
+    }
+    const uint32_t headerSize = U32(bytes);
+    if (headerSize < InfoHeaderSize || headerSize > size) {
+        error = "bitmap resource with header size " + std::to_string(headerSize);
+        return false;
+    }
+    const uint32_t bits = U16(bytes + 14);
+    const uint32_t compression = U32(bytes + 16);
+    uint64_t paletteCount = U32(bytes + 32);
+    if (paletteCount == 0 && bits <= 8) {
+        paletteCount = uint64_t{1} << bits;
+    }
+    const uint64_t masks = headerSize == InfoHeaderSize && compression == BiBitfields ? 12 : 0;
+    const uint64_t pixelOffset = FileHeaderSize + headerSize + masks + paletteCount * 4;
+    if (pixelOffset > FileHeaderSize + size) {
+        error = "bitmap resource shorter than its palette";
+        return false;
+    }
+    std::vector<unsigned char> file(FileHeaderSize + size);
+    const uint64_t fileSize = file.size();
+    const unsigned char header[FileHeaderSize] = {
+        'B', 'M',
+        static_cast<unsigned char>(fileSize), static_cast<unsigned char>(fileSize >> 8),
+        static_cast<unsigned char>(fileSize >> 16), static_cast<unsigned char>(fileSize >> 24),
+        0, 0, 0, 0,
+        static_cast<unsigned char>(pixelOffset), static_cast<unsigned char>(pixelOffset >> 8),
+        static_cast<unsigned char>(pixelOffset >> 16), static_cast<unsigned char>(pixelOffset >> 24),
+    };
+    std::memcpy(file.data(), header, FileHeaderSize);
+    std::memcpy(file.data() + FileHeaderSize, bytes, size);
+    return DecodeBitmap(file.data(), file.size(), bitmap, error);
+}
+
+void BitmapStore::Load(const GaugeModule& module, std::vector<std::string>& errors) {
     Clear();
     loaded = true;
-    const auto* table = static_cast<const NativeBitmap*>(dlsym(moduleHandle, NativeBitmapsSymbol));
-    if (table == nullptr) {
-        errors.push_back("the module exports no NativeBitmaps table");
-        return;
-    }
-    for (; table->bytes != nullptr; ++table) {
+    for (const ModuleBitmap& bitmap : module.Bitmaps(errors)) {
         DecodedBitmap decoded;
         std::string error;
-        if (!DecodeBitmap(table->bytes, table->size, decoded, error)) {
-            errors.push_back("bitmap " + std::to_string(table->resourceId) + ": " + error);
+        const bool read = bitmap.fileHeader ? DecodeBitmap(bitmap.bytes, bitmap.size, decoded, error)
+                                            : DecodeBitmapResource(bitmap.bytes, bitmap.size, decoded, error);
+        if (!read) {
+            errors.push_back("bitmap " + std::to_string(bitmap.resourceId) + ": " + error);
             continue;
         }
-        if (entries.contains(table->resourceId)) {
-            errors.push_back("bitmap " + std::to_string(table->resourceId) + " is listed twice");
+        if (entries.contains(bitmap.resourceId)) {
+            errors.push_back("bitmap " + std::to_string(bitmap.resourceId) + " is listed twice");
             continue;
         }
-        Entry& entry = entries[table->resourceId];
+        Entry& entry = entries[bitmap.resourceId];
         entry.pixels = std::move(decoded.pixels);
-        entry.record = {table->resourceId, decoded.width, decoded.height, decoded.bitsPerPixel,
+        entry.record = {bitmap.resourceId, decoded.width, decoded.height, decoded.bitsPerPixel,
                         entry.pixels.data()};
     }
 }

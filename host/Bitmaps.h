@@ -31,11 +31,17 @@ struct DecodedBitmap {
 // top-down. False with a reason when the bytes are not such a file.
 bool DecodeBitmap(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error);
 
-// The bitmaps of one module, from its NativeBitmaps table.
+// A bitmap resource as a DLL holds it: the .bmp file without its 14-byte
+// file header.
+bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error);
+
+class GaugeModule;
+
+// The bitmaps of one module.
 class BitmapStore {
 public:
     // Errors are appended, one per bitmap that cannot be read.
-    void Load(void* moduleHandle, std::vector<std::string>& errors);
+    void Load(const GaugeModule& module, std::vector<std::string>& errors);
     void Clear();
     bool Loaded() const { return loaded; }
     const LoadedBitmap* Find(int32_t resourceId) const;

@@ -46,11 +46,11 @@ std::vector<int32_t> BitmapsOf(const ElementCommon& element, PanelHost::State& s
 }  // namespace
 
 void InstallElementTree(PanelHost::State& state, ElementCommon* root, void* moduleHandle) {
-    if (moduleHandle != state.module) {
+    if (state.module == nullptr || moduleHandle != state.module->Handle()) {
         state.Error("InstallElements was given a module handle that is not the loaded module's");
     }
     if (!state.bitmaps.Loaded()) {
-        state.bitmaps.Load(state.module, state.errors);
+        state.bitmaps.Load(*state.module, state.errors);
     }
     std::string error;
     const std::vector<ElementCommon*> order = DrawingOrder(root, &error);

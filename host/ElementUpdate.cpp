@@ -1,53 +1,57 @@
+#include "frame/IeeeDouble.h"
 #include "host/HostState.h"
 #include "host/StringText.h"
 
 namespace {
 
 // Token 0 names no variable: the record's value is the gauge's own and stays.
-void Refresh(const PanelHost::State& state, ModuleVariable& variable) {
+void Refresh(PanelHost::State& state, ModuleVariable& variable) {
     if (variable.token != 0) {
         variable.value = state.variables.Get(variable.token);
     }
 }
 
-SourceValue Source(ModuleVariable& variable, ElementCallback callback, double scale = 1.0) {
-    const double raw = callback != nullptr ? callback(&variable) : variable.value;
-    return {variable.token, raw, raw * scale};
+SourceValue Source(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback,
+                   double scale = 1.0) {
+    const double raw = callback != nullptr
+                           ? CallIntoGauge(state, "an element callback", [&] { return callback(&variable); })
+                           : variable.value;
+    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
-std::vector<SourceValue> NeedleSources(const PanelHost::State& state, NeedleElement& needle) {
+std::vector<SourceValue> NeedleSources(PanelHost::State& state, NeedleElement& needle) {
     Refresh(state, needle.variable);
-    return {Source(needle.variable, needle.callback)};
+    return {Source(state, needle.variable, needle.callback)};
 }
 
-std::vector<SourceValue> SliderSources(const PanelHost::State& state, SliderElement& slider) {
+std::vector<SourceValue> SliderSources(PanelHost::State& state, SliderElement& slider) {
     Refresh(state, slider.xVariable);
     Refresh(state, slider.yVariable);
-    return {Source(slider.xVariable, slider.xCallback, slider.xScale),
-            Source(slider.yVariable, slider.yCallback, slider.yScale)};
+    return {Source(state, slider.xVariable, slider.xCallback, slider.xScale),
+            Source(state, slider.yVariable, slider.yCallback, slider.yScale)};
 }
 
-std::vector<SourceValue> IconSources(const PanelHost::State& state, IconElement& icon) {
+std::vector<SourceValue> IconSources(PanelHost::State& state, IconElement& icon) {
     Refresh(state, icon.variable);
-    return {Source(icon.variable, icon.callback)};
+    return {Source(state, icon.variable, icon.callback)};
 }
 
 // The strip's position follows from the shown value between xMinimum and xMaximum.
-std::vector<SourceValue> MovingImageSources(const PanelHost::State& state, MovingImageElement& strip) {
+std::vector<SourceValue> MovingImageSources(PanelHost::State& state, MovingImageElement& strip) {
     Refresh(state, strip.xVariable);
-    return {Source(strip.xVariable, strip.xCallback)};
+    return {Source(state, strip.xVariable, strip.xCallback)};
 }
 
-std::vector<SourceValue> SpriteSources(const PanelHost::State& state, SpriteElement& sprite) {
+std::vector<SourceValue> SpriteSources(PanelHost::State& state, SpriteElement& sprite) {
     Refresh(state, sprite.xVariable);
     Refresh(state, sprite.yVariable);
     Refresh(state, sprite.angleVariable);
-    return {Source(sprite.xVariable, sprite.xCallback, sprite.xScale),
-            Source(sprite.yVariable, sprite.yCallback, sprite.yScale),
-            Source(sprite.angleVariable, sprite.angleCallback, sprite.angleScale)};
+    return {Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale),
+            Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale),
+            Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale)};
 }
 
-std::vector<SourceValue> StringSources(const PanelHost::State& state, StringElement& text) {
+std::vector<SourceValue> StringSources(PanelHost::State& state, StringElement& text) {
     std::vector<SourceValue> sources;
     for (ModuleVariable& variable : text.variables) {
         Refresh(state, variable);

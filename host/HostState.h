@@ -6,9 +6,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/Bitmaps.h"
+#include "host/GaugeModule.h"
+#include "host/HostFpu.h"
 #include "host/PanelHost.h"
 #include "host/VariableStore.h"
 
@@ -27,7 +30,7 @@ struct MouseListState {
 };
 
 struct PanelHost::State {
-    void* module = nullptr;
+    std::unique_ptr<GaugeModule> module;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};
@@ -50,6 +53,25 @@ struct PanelHost::State {
     void Error(std::string message);
     void Log(const char* service, std::vector<uintptr_t> arguments);
 };
+
+// Runs one call into the gauge with the control word the host hands gauges
+// (HostFpu), and says so when the gauge does not hand it back.
+template <typename Call>
+auto CallIntoGauge(PanelHost::State& state, const char* what, Call call) -> decltype(call()) {
+    HostFpu::EnterGauge();
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        if (!HostFpu::LeaveGauge()) {
+            state.Error(std::string(what) + " left the x87 control word changed");
+        }
+    } else {
+        auto result = call();
+        if (!HostFpu::LeaveGauge()) {
+            state.Error(std::string(what) + " left the x87 control word changed");
+        }
+        return result;
+    }
+}
 
 // The host whose gauge the services serve: service routines carry no host
 // argument, so one host serves at a time, the one that last loaded a module

@@ -1,6 +1,5 @@
 #include "host/PanelHost.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,6 +32,7 @@ void PanelHost::State::Log(const char* service, std::vector<uintptr_t> arguments
 }
 
 PanelHost::PanelHost() : state(new State) {
+    HostFpu::UseHostControlWord();
     FillServiceTable(state->services);
 }
 
@@ -53,13 +53,20 @@ std::string PanelHost::ModuleFolder() {
 
 namespace {
 
+// Gauges by name are native modules unless GAUGE_MODULE_SUFFIX says ".gau":
+// the suites then run the shipped files in the 32-bit host.
+std::string ModuleSuffix() {
+    const char* suffix = std::getenv("GAUGE_MODULE_SUFFIX");
+    return suffix != nullptr && *suffix != '\0' ? suffix : ".so";
+}
+
 std::string ModulePath(std::string_view nameOrPath) {
     std::string path(nameOrPath);
     if (path.find('/') != std::string::npos) {
         return path;
     }
-    if (!path.ends_with(".so")) {
-        path += ".so";
+    if (!path.ends_with(".so") && !path.ends_with(".gau")) {
+        path += ModuleSuffix();
     }
     return PanelHost::ModuleFolder() + "/" + path;
 }
@@ -76,15 +83,14 @@ bool Fail(std::string* error, std::string message) {
 bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     Unload();
     const std::string path = ModulePath(nameOrPath);
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    std::unique_ptr<GaugeModule> module = LoadGaugeModule(path, reason);
     if (module == nullptr) {
-        const char* reason = dlerror();
-        return Fail(error, "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown"));
+        return Fail(error, reason);
     }
-    auto* linkage = static_cast<::Linkage*>(dlsym(module, "Linkage"));
-    auto* importTable = static_cast<::ImportTable*>(dlsym(module, "ImportTable"));
-    if (linkage == nullptr || importTable == nullptr || linkage->gauges[0] == nullptr) {
-        dlclose(module);
+    ::Linkage* linkage = module->LinkageRecord();
+    ::ImportTable* importTable = module->ImportTableRecord();
+    if (linkage->gauges[0] == nullptr) {
         return Fail(error, path + " exports no Linkage with a gauge, or no ImportTable");
     }
     // A module left resident by an earlier load would bring its old static state.
@@ -95,13 +101,13 @@ bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
         linkage->gauges[0]->headerVersion != GaugeHeaderVersion) {
         state->Error(path + ": Linkage, ImportTable or GaugeHeader carries an unexpected number");
     }
-    state->module = module;
+    state->module = std::move(module);
     state->linkage = linkage;
     state->importTable = importTable;
     importTable->serviceTable = &state->services;
     ActivateHost(state);
     if (linkage->moduleInit != nullptr) {
-        linkage->moduleInit();
+        CallIntoGauge(*state, "ModuleInit", [&] { linkage->moduleInit(); });
     }
     return true;
 }
@@ -110,15 +116,9 @@ namespace {
 
 // A gauge unloaded without its kill may leave timers running; they must not
 // fire into code that is gone.
-void KillTimersInto(const void* moduleRecord) {
-    Dl_info module{};
-    if (dladdr(moduleRecord, &module) == 0) {
-        return;
-    }
+void KillTimersInto(const GaugeModule& module) {
     for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
-        Dl_info routine{};
-        if (timer.routine != nullptr && dladdr(reinterpret_cast<void*>(timer.routine), &routine) != 0 &&
-            routine.dli_fbase == module.dli_fbase) {
+        if (timer.routine != nullptr && module.Contains(reinterpret_cast<const void*>(timer.routine))) {
             KillTimer(timer.window, timer.id);
         }
     }
@@ -132,16 +132,15 @@ void PanelHost::Unload() {
     }
     ActivateHost(state);
     if (state->linkage->moduleDeinit != nullptr) {
-        state->linkage->moduleDeinit();
+        CallIntoGauge(*state, "ModuleDeinit", [&] { state->linkage->moduleDeinit(); });
     }
     // Everything that points into the module goes before the module does.
-    KillTimersInto(state->linkage);
+    KillTimersInto(*state->module);
     state->values.clear();
     state->textBuffers.clear();
     state->bitmaps.Clear();
     state->mouse = {};
-    dlclose(state->module);
-    state->module = nullptr;
+    state->module.reset();
     state->linkage = nullptr;
     state->importTable = nullptr;
     DeactivateHost(state);
@@ -160,7 +159,7 @@ ElementCommon* PanelHost::Root() {
 }
 
 void* PanelHost::ModuleHandleValue() const {
-    return state->module;
+    return state->module != nullptr ? state->module->Handle() : nullptr;
 }
 
 namespace {
@@ -184,42 +183,42 @@ auto Named(PanelHost::State& state, Field field, const char* what) {
 
 int32_t PanelHost::Query() {
     auto routine = Named(*state, [](const GaugeHeader& h) { return h.queryRoutine; }, "Query");
-    return routine != nullptr ? routine() : 0;
+    return routine != nullptr ? CallIntoGauge(*state, "GaugeQuery", routine) : 0;
 }
 
 void PanelHost::Install() {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.installRoutine; }, "Install")) {
-        routine(state->module);
+        CallIntoGauge(*state, "GaugeInstall", [&] { routine(state->module->Handle()); });
     }
 }
 
 void PanelHost::Initialize() {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.initializeRoutine; }, "Initialize")) {
-        routine();
+        CallIntoGauge(*state, "GaugeInitialize", routine);
     }
 }
 
 void PanelHost::Update() {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.updateRoutine; }, "Update")) {
-        routine();
+        CallIntoGauge(*state, "GaugeUpdate", routine);
     }
 }
 
 void PanelHost::Generate(uint32_t argument) {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.generateRoutine; }, "Generate")) {
-        routine(argument);
+        CallIntoGauge(*state, "GaugeGenerate", [&] { routine(argument); });
     }
 }
 
 void PanelHost::Draw() {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.drawRoutine; }, "Draw")) {
-        routine();
+        CallIntoGauge(*state, "GaugeDraw", routine);
     }
 }
 
 void PanelHost::Kill() {
     if (auto routine = Named(*state, [](const GaugeHeader& h) { return h.killRoutine; }, "Kill")) {
-        routine();
+        CallIntoGauge(*state, "GaugeKill", routine);
     }
 }
 
@@ -239,9 +238,15 @@ void PanelHost::AdvanceTime(uint64_t ms) {
     ActivateHost(state);
     const double startTime = Variable(TimeToken);
     const uint64_t startClock = WinShim::Now();
-    WinShim::AdvanceClock(ms, [&](uint64_t now) {
-        SetVariable(TimeToken, startTime + static_cast<double>(now - startClock) / 1000.0);
-    });
+    WinShim::AdvanceClock(
+        ms,
+        [&](uint64_t now) {
+            SetVariable(TimeToken, startTime + static_cast<double>(now - startClock) / 1000.0);
+        },
+        [&](const WinShim::TimerInfo& timer, DWORD now) {
+            CallIntoGauge(*state, "a timer routine",
+                          [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); });
+        });
 }
 
 const std::vector<KeyEventRecord>& PanelHost::KeyEvents() const {
@@ -298,7 +303,9 @@ ClickResult PanelHost::Click(int x, int y) {
         // The routine gets the click's face position packed as y:x and the button.
         const uint32_t position = (static_cast<uint32_t>(x) & 0xFFFF) | static_cast<uint32_t>(y) << 16;
         result.routineCalled = true;
-        result.routineResult = area->entry->routine(position, MouseLeftClick);
+        auto* routine = area->entry->routine;
+        result.routineResult = CallIntoGauge(*state, "a mouse routine",
+                                             [&] { return routine(position, MouseLeftClick); });
     }
     if (area->entry->eventId != 0) {
         result.eventSent = area->entry->eventId;

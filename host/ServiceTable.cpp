@@ -21,41 +21,41 @@ uintptr_t Arg(const void* pointer) {
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
-int32_t HOSTCALL QueryElements(ElementCommon* root) {
+int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
     if (auto* host = Host("QueryElements")) {
         host->Log("QueryElements", {Arg(root)});
     }
     return PanelHost::QueryElementsResult;
 }
 
-void HOSTCALL InstallElements(ElementCommon* root, ModuleHandle module) {
+void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle module) {
     if (auto* host = Host("InstallElements")) {
         host->Log("InstallElements", {Arg(root), Arg(module)});
         InstallElementTree(*host, root, module);
     }
 }
 
-void HOSTCALL InitializeElements(ElementCommon* root) {
+void HOSTCALL REALIGNS_STACK InitializeElements(ElementCommon* root) {
     if (auto* host = Host("InitializeElements")) {
         host->Log("InitializeElements", {Arg(root)});
     }
 }
 
-void HOSTCALL UpdateElements(ElementCommon* root) {
+void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
     if (auto* host = Host("UpdateElements")) {
         host->Log("UpdateElements", {Arg(root)});
         UpdateElementTree(*host, root);
     }
 }
 
-void HOSTCALL GenerateElements(ElementCommon* root, uint32_t argument) {
+void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argument) {
     if (auto* host = Host("GenerateElements")) {
         host->Log("GenerateElements", {Arg(root), argument});
     }
 }
 
 // Drawing is the renderer's, through the plot handler when one is set.
-void HOSTCALL PlotElements(ElementCommon* root) {
+void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
     if (auto* host = Host("PlotElements")) {
         host->Log("PlotElements", {Arg(root)});
         if (host->plotHandler) {
@@ -64,14 +64,14 @@ void HOSTCALL PlotElements(ElementCommon* root) {
     }
 }
 
-void HOSTCALL KillElements(ElementCommon* root) {
+void HOSTCALL REALIGNS_STACK KillElements(ElementCommon* root) {
     if (auto* host = Host("KillElements")) {
         host->Log("KillElements", {Arg(root)});
         KillElementTree(*host, root);
     }
 }
 
-void HOSTCALL InstallMouseList(MouseRect* list, GaugeHeader* header, void* faceSize) {
+void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* header, void* faceSize) {
     auto* host = Host("InstallMouseList");
     if (host == nullptr) {
         return;
@@ -91,7 +91,7 @@ void HOSTCALL InstallMouseList(MouseRect* list, GaugeHeader* header, void* faceS
     host->mouse = {.list = list, .header = header, .extent = extent, .registered = false};
 }
 
-void HOSTCALL RegisterMouseList(MouseRect* list, GaugeHeader* header) {
+void HOSTCALL REALIGNS_STACK RegisterMouseList(MouseRect* list, GaugeHeader* header) {
     auto* host = Host("RegisterMouseList");
     if (host == nullptr) {
         return;
@@ -104,7 +104,7 @@ void HOSTCALL RegisterMouseList(MouseRect* list, GaugeHeader* header) {
     host->mouse.registered = true;
 }
 
-void HOSTCALL UnregisterMouseList(MouseRect* list, GaugeHeader* header) {
+void HOSTCALL REALIGNS_STACK UnregisterMouseList(MouseRect* list, GaugeHeader* header) {
     auto* host = Host("UnregisterMouseList");
     if (host == nullptr) {
         return;
@@ -115,21 +115,21 @@ void HOSTCALL UnregisterMouseList(MouseRect* list, GaugeHeader* header) {
     }
 }
 
-void HOSTCALL SendKeyEvent(int32_t event, int32_t value) {
+void HOSTCALL REALIGNS_STACK SendKeyEvent(int32_t event, int32_t value) {
     if (auto* host = Host("SendKeyEvent")) {
         host->Log("SendKeyEvent", {static_cast<uint32_t>(event), static_cast<uint32_t>(value)});
         SendKey(*host, event, value);
     }
 }
 
-void HOSTCALL InitializeVariable(ModuleVariable* variable) {
+void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
     if (auto* host = Host("InitializeVariable")) {
         host->Log("InitializeVariable", {Arg(variable)});
         variable->value = host->variables.Get(variable->token);
     }
 }
 
-void HOSTCALL LookupVariable(ModuleVariable* variable) {
+void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
     if (auto* host = Host("LookupVariable")) {
         host->Log("LookupVariable", {Arg(variable)});
         variable->value = host->variables.Get(variable->token);
@@ -138,7 +138,7 @@ void HOSTCALL LookupVariable(ModuleVariable* variable) {
 
 // Every slot the host does not serve holds its own trap, which only reports.
 template <int Slot>
-void HOSTCALL UnservedSlot() {
+void HOSTCALL REALIGNS_STACK UnservedSlot() {
     const std::string message = "call to panel service slot " + std::to_string(Slot) +
                                 ", which the host does not serve";
     if (auto* host = Host(message.c_str())) {

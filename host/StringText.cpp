@@ -40,7 +40,8 @@ std::string RunStringCallback(PanelHost::State& state, StringElement* element, i
         buffer[0] = '\0';
         return {};
     }
-    element->callback(element);
+    auto* callback = element->callback;
+    CallIntoGauge(state, "a string callback", [&] { callback(element); });
 
     const size_t allowed = Allowed(element);
     size_t written = size;

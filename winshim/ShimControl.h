@@ -47,6 +47,10 @@ void FailTimers(bool fail);
 // due then fire, and the final moment; a host moves its own time with it.
 void AdvanceClock(uint64_t ms);
 void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime);
+// A host that prepares each call into a gauge passes dispatch, which then
+// makes the WM_TIMER call of each due timer itself.
+void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
+                  const std::function<void(const TimerInfo& timer, DWORD now)>& dispatch);
 uint64_t Now();
 std::vector<TimerInfo> LiveTimers();
 

@@ -117,6 +117,11 @@ void AdvanceClock(uint64_t ms) {
 }
 
 void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime) {
+    AdvanceClock(ms, onTime, nullptr);
+}
+
+void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
+                  const std::function<void(const TimerInfo& timer, DWORD now)>& dispatch) {
     TimerState& state = State();
     const uint64_t until = state.now + ms;
     ++state.firingDepth;
@@ -129,7 +134,11 @@ void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime) 
         timer->info.dueMs += timer->info.intervalMs;
         const TimerInfo info = timer->info;
         if (info.routine != nullptr) {
-            info.routine(info.window, WM_TIMER, info.id, static_cast<DWORD>(state.now));
+            if (dispatch) {
+                dispatch(info, static_cast<DWORD>(state.now));
+            } else {
+                info.routine(info.window, WM_TIMER, info.id, static_cast<DWORD>(state.now));
+            }
         }
     }
     --state.firingDepth;

@@ -29,7 +29,7 @@ using HWND = WindowRecord*;
 struct SecurityAttributes;
 using LPSECURITY_ATTRIBUTES = SecurityAttributes*;
 
-#define WINAPI HOSTCALL
+#define WINAPI HOSTCALL REALIGNS_STACK
 #define CALLBACK HOSTCALL
 
 using TIMERPROC = void(CALLBACK*)(HWND window, UINT message, UINT_PTR timerId, DWORD systemTime);
@@ -54,5 +54,5 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC routine);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId);
 BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data);
-int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+REALIGNS_STACK int wsprintfA(LPSTR buffer, LPCSTR format, ...);
 }

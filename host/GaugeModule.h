@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/HostRecords.h"
+
+// A loaded gauge module, whichever kind: a native shared object built for
+// this host, or the shipped Windows DLL (.gau) mapped by our own PE loader
+// (32-bit x86 hosts only). The host reaches both through this.
+struct ModuleBitmap {
+    int32_t resourceId;
+    const unsigned char* bytes;
+    size_t size;
+    bool fileHeader;  // a whole .bmp file; otherwise a resource (header, palette, pixels)
+};
+
+class GaugeModule {
+public:
+    virtual ~GaugeModule() = default;
+
+    // What the simulator hands GaugeInstall: the module's own handle.
+    virtual void* Handle() const = 0;
+    virtual ::Linkage* LinkageRecord() const = 0;
+    virtual ::ImportTable* ImportTableRecord() const = 0;
+    // Whether code or data at this address belongs to the module.
+    virtual bool Contains(const void* address) const = 0;
+    // The module's bitmaps; errors for any that cannot be listed.
+    virtual std::vector<ModuleBitmap> Bitmaps(std::vector<std::string>& errors) const = 0;
+};
+
+// A .gau file goes through the PE loader, anything else through dlopen.
+std::unique_ptr<GaugeModule> LoadGaugeModule(const std::string& path, std::string& error);
+std::unique_ptr<GaugeModule> LoadSharedObjectModule(const std::string& path, std::string& error);
+std::unique_ptr<GaugeModule> LoadPeGaugeModule(const std::string& path, std::string& error);

@@ -1,0 +1,93 @@
+#include "host/HostFpu.h"
+
+namespace HostFpu {
+
+namespace {
+
+uint16_t gaugeCallWord = HostControlWord;
+
+#if defined(__i386__)
+
+void Load(uint16_t word) {
+    asm volatile("fldcw %0" : : "m"(word) : "memory");
+}
+
+uint16_t Current() {
+    uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
+    return word;
+}
+
+#endif
+
+}  // namespace
+
+bool Available() {
+#if defined(__i386__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void UseHostControlWord() {
+#if defined(__i386__)
+    Load(HostControlWord);
+#endif
+}
+
+bool SetGaugeCallControlWord(std::optional<uint16_t> word) {
+    if (!Available()) {
+        return false;
+    }
+    gaugeCallWord = word.value_or(HostControlWord);
+    return true;
+}
+
+uint16_t GaugeCallControlWord() {
+    return gaugeCallWord;
+}
+
+std::optional<uint16_t> ControlWordFor(const std::string& precision, const std::string& rounding) {
+    constexpr uint16_t ExceptionsMasked = 0x007F;
+    uint16_t word = ExceptionsMasked;
+    if (precision == "24") {
+        word |= 0 << 8;
+    } else if (precision == "53") {
+        word |= 2 << 8;
+    } else if (precision == "64") {
+        word |= 3 << 8;
+    } else {
+        return std::nullopt;
+    }
+    if (rounding == "nearest") {
+        word |= 0 << 10;
+    } else if (rounding == "down") {
+        word |= 1 << 10;
+    } else if (rounding == "up") {
+        word |= 2 << 10;
+    } else if (rounding == "zero") {
+        word |= 3 << 10;
+    } else {
+        return std::nullopt;
+    }
+    return word;
+}
+
+void EnterGauge() {
+#if defined(__i386__)
+    Load(gaugeCallWord);
+#endif
+}
+
+bool LeaveGauge() {
+#if defined(__i386__)
+    const bool handedBack = Current() == gaugeCallWord;
+    Load(HostControlWord);
+    return handedBack;
+#else
+    return true;
+#endif
+}
+
+}  // namespace HostFpu
