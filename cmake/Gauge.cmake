@@ -51,17 +51,29 @@ function(add_gauge target)
                             -nostartfiles -Wl,--entry,_DllMain@12
                             -Wl,--enable-stdcall-fixup)
     else()
-        set(art_dir ${CMAKE_BINARY_DIR}/bitmaps/${GAUGE_NAME})
         set(table ${CMAKE_CURRENT_BINARY_DIR}/${GAUGE_NAME}Bitmaps.cpp)
         set(embed_args "")
-        foreach(id IN LISTS GAUGE_BITMAPS)
-            list(APPEND embed_args ${id} ${art_dir}/${id}.bmp)
-        endforeach()
-        add_custom_command(OUTPUT ${table}
-            COMMAND gauge-art ${CMAKE_BINARY_DIR}/bitmaps ${GAUGE_NAME}
-            COMMAND embed-bitmaps ${table} ${embed_args}
-            DEPENDS gauge-art embed-bitmaps
-            COMMENT "Painting and embedding the bitmaps of ${GAUGE_NAME}")
+        if(GAUGE_HOST32)
+            # The 32-bit host takes the bitmaps and the embedding tool from the native build.
+            set(art_dir ${GAUGE_ART_DIR}/${GAUGE_NAME})
+            foreach(id IN LISTS GAUGE_BITMAPS)
+                list(APPEND embed_args ${id} ${art_dir}/${id}.bmp)
+            endforeach()
+            add_custom_command(OUTPUT ${table}
+                COMMAND ${GAUGE_NATIVE_BIN}/embed-bitmaps ${table} ${embed_args}
+                DEPENDS ${GAUGE_NATIVE_BIN}/embed-bitmaps
+                COMMENT "Embedding the bitmaps of ${GAUGE_NAME}")
+        else()
+            set(art_dir ${CMAKE_BINARY_DIR}/bitmaps/${GAUGE_NAME})
+            foreach(id IN LISTS GAUGE_BITMAPS)
+                list(APPEND embed_args ${id} ${art_dir}/${id}.bmp)
+            endforeach()
+            add_custom_command(OUTPUT ${table}
+                COMMAND gauge-art ${CMAKE_BINARY_DIR}/bitmaps ${GAUGE_NAME}
+                COMMAND embed-bitmaps ${table} ${embed_args}
+                DEPENDS gauge-art embed-bitmaps
+                COMMENT "Painting and embedding the bitmaps of ${GAUGE_NAME}")
+        endif()
         add_library(${target} MODULE ${GAUGE_FRAME_SOURCES} ${GAUGE_SOURCES} ${table})
         set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME ${GAUGE_NAME}
                               CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)

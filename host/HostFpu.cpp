@@ -1,5 +1,8 @@
 #include "host/HostFpu.h"
 
+#include <cstdlib>
+#include <sstream>
+
 namespace HostFpu {
 
 namespace {
@@ -72,6 +75,19 @@ std::optional<uint16_t> ControlWordFor(const std::string& precision, const std::
         return std::nullopt;
     }
     return word;
+}
+
+bool UseEnvironmentControlWord() {
+    const char* setting = std::getenv("GAUGE_HOST_FPU");
+    if (setting == nullptr || *setting == '\0') {
+        return true;
+    }
+    std::istringstream words(setting);
+    std::string precision;
+    std::string rounding;
+    words >> precision >> rounding;
+    const std::optional<uint16_t> word = ControlWordFor(precision, rounding);
+    return word && SetGaugeCallControlWord(word);
 }
 
 void EnterGauge() {

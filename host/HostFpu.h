@@ -30,6 +30,10 @@ uint16_t GaugeCallControlWord();
 // every exception masked; none for anything else.
 std::optional<uint16_t> ControlWordFor(const std::string& precision, const std::string& rounding);
 
+// GAUGE_HOST_FPU="PRECISION ROUNDING" in the environment (as for
+// ControlWordFor) chooses the gauge-call word; false when it names none.
+bool UseEnvironmentControlWord();
+
 // Around one call into a gauge. Leave is false when the gauge left another
 // word than the one it was called with.
 void EnterGauge();

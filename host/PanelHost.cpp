@@ -33,6 +33,9 @@ void PanelHost::State::Log(const char* service, std::vector<uintptr_t> arguments
 
 PanelHost::PanelHost() : state(new State) {
     HostFpu::UseHostControlWord();
+    if (!HostFpu::UseEnvironmentControlWord()) {
+        state->Error("GAUGE_HOST_FPU names no control word this host can set (e.g. \"24 nearest\")");
+    }
     FillServiceTable(state->services);
 }
 

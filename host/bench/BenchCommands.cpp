@@ -2,7 +2,9 @@
 
 #include "BenchSession.h"
 #include "JsonWriter.h"
+#if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/RenderPng.h"
+#endif
 #include "winshim/ShimControl.h"
 
 // The commands that drive the gauge and the host's own state.
@@ -159,7 +161,12 @@ void Render(BenchSession& session, const Arguments& arguments) {
     session.RequireLoaded();
     constexpr int64_t LargestScale = 16;
     const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
+#if defined(GAUGE_BENCH_RENDERER)
     const std::vector<std::string> problems = RenderPng(session.Host(), arguments[0], scale);
+#else
+    const std::vector<std::string> problems = {"this bench draws nothing (it is built without the renderer); "
+                                               "render with dist/bin/gauge-bench"};
+#endif
     if (!problems.empty()) {
         throw CommandError{"render: " + problems.front()};
     }

@@ -3,10 +3,12 @@
 
 #include "BenchSession.h"
 #include "JsonWriter.h"
+#include "host/HostFpu.h"
 #include "winshim/ShimControl.h"
 
-// The commands that steer and read our Windows stand-in: the host window,
-// the clock and its timers, the shared settings block, failure injection.
+// The commands that steer and read our Windows stand-in and the process
+// around the gauge: the host window, the clock and its timers, the shared
+// settings block, failure injection, the x87 control word of gauge calls.
 
 namespace {
 
@@ -84,12 +86,36 @@ void Fail(BenchSession&, const Arguments& arguments) {
     }
 }
 
+// "fpu 24|53|64 nearest|down|up|zero": the x87 control word every later
+// call into the gauge starts with (exceptions masked); "fpu host": the
+// host's own again (53, nearest); "fpu": prints the word in use.
+void Fpu(BenchSession& session, const Arguments& arguments) {
+    if (!HostFpu::Available()) {
+        throw CommandError{"fpu: only the 32-bit bench (dist/bin32/gauge-bench) steers the x87 unit"};
+    }
+    if (arguments.empty()) {
+        session.Print(JsonMember("fpu", JsonNumber(HostFpu::GaugeCallControlWord())));
+        return;
+    }
+    if (arguments.size() == 1 && arguments[0] == "host") {
+        HostFpu::SetGaugeCallControlWord(std::nullopt);
+        return;
+    }
+    const std::optional<uint16_t> word =
+        arguments.size() == 2 ? HostFpu::ControlWordFor(arguments[0], arguments[1]) : std::nullopt;
+    if (!word) {
+        throw CommandError{"usage: fpu | fpu host | fpu 24|53|64 nearest|down|up|zero"};
+    }
+    HostFpu::SetGaugeCallControlWord(word);
+}
+
 constexpr BenchCommand commands[] = {
     {"window", 1, 1, "window on|off", Window},
     {"advance", 1, 1, "advance MS", Advance},
     {"timers", 0, 0, "timers", Timers},
     {"block", 0, 6, "block | block set R A E P B", Block},
     {"fail", 1, 2, "fail mapping ERR | fail view | fail timers on|off", Fail},
+    {"fpu", 0, 2, "fpu | fpu host | fpu 24|53|64 nearest|down|up|zero", Fpu},
 };
 
 }  // namespace
