@@ -2,6 +2,7 @@
 
 #include "autopilot/ServoLoop.h"
 #include "autopilot/SharedSettings.h"
+#include "frame/GaugeArithmetic.h"
 #include "frame/GaugeFrame.h"
 
 constinit HWND hostWindow = nullptr;
@@ -21,6 +22,13 @@ void StopKeptServoTimer() {
         StopServoTimer(hostWindow, servoTimerId);
         servoTimerId = 0;
     }
+}
+
+// A comparison of doubles too runs in the gauge's own x87 state: a host that
+// unmasked the invalid-operation exception would trap on a signalling NaN.
+GAUGE_ARITHMETIC bool AutopilotEngaged() {
+    PanelServices().lookupVariable(&engageVar);
+    return engageVar.value == 1.0;
 }
 
 }  // namespace
@@ -51,8 +59,7 @@ void RunServoAfterUpdate() {
 // The timer stops first, so no timer run follows the neutral commands.
 void StopServo() {
     StopKeptServoTimer();
-    PanelServices().lookupVariable(&engageVar);
-    if (engageVar.value == 1.0) {
+    if (InGaugeArithmetic(AutopilotEngaged)) {
         PanelServices().sendKeyEvent(HeadingChannelEvent, 0);
         PanelServices().sendKeyEvent(BankChannelEvent, 0);
         PanelServices().sendKeyEvent(PitchChannelEvent, 0);

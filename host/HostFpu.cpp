@@ -90,19 +90,37 @@ bool UseEnvironmentControlWord() {
     return word && SetGaugeCallControlWord(word);
 }
 
-void EnterGauge() {
+uint16_t EnterGauge() {
 #if defined(__i386__)
+    const uint16_t found = Current();
     Load(gaugeCallWord);
+    return found;
+#else
+    return HostControlWord;
 #endif
 }
 
-bool LeaveGauge() {
+bool LeaveGauge(uint16_t found) {
 #if defined(__i386__)
     const bool handedBack = Current() == gaugeCallWord;
-    Load(HostControlWord);
+    Load(found);
     return handedBack;
 #else
+    (void)found;
     return true;
+#endif
+}
+
+OwnControlWord::OwnControlWord() : found(HostControlWord) {
+#if defined(__i386__)
+    found = Current();
+    Load(HostControlWord);
+#endif
+}
+
+OwnControlWord::~OwnControlWord() {
+#if defined(__i386__)
+    Load(found);
 #endif
 }
 

@@ -11,7 +11,8 @@
 // its own arithmetic matches the 64-bit host's. Before each call into a gauge
 // it loads the word chosen for gauge calls, as a simulator's 3D driver might
 // have left it (24-bit precision, another rounding mode), and afterwards it
-// checks that the gauge handed that word back, then takes its own again.
+// checks that the gauge handed that word back, then takes its own again. In
+// the services a gauge calls, the host computes with its own word too.
 namespace HostFpu {
 
 inline constexpr uint16_t HostControlWord = 0x027F;
@@ -34,9 +35,23 @@ std::optional<uint16_t> ControlWordFor(const std::string& precision, const std::
 // ControlWordFor) chooses the gauge-call word; false when it names none.
 bool UseEnvironmentControlWord();
 
-// Around one call into a gauge. Leave is false when the gauge left another
-// word than the one it was called with.
-void EnterGauge();
-bool LeaveGauge();
+// Around one call into a gauge: Enter loads the gauge-call word and returns
+// the word it found; Leave is false when the gauge left another word than the
+// one it was called with, and puts the found word back.
+uint16_t EnterGauge();
+bool LeaveGauge(uint16_t found);
+
+// For the span of a service the gauge calls: the host's own word, and the
+// gauge's back afterwards.
+class OwnControlWord {
+public:
+    OwnControlWord();
+    ~OwnControlWord();
+    OwnControlWord(const OwnControlWord&) = delete;
+    OwnControlWord& operator=(const OwnControlWord&) = delete;
+
+private:
+    uint16_t found;
+};
 
 }  // namespace HostFpu

@@ -58,15 +58,15 @@ struct PanelHost::State {
 // (HostFpu), and says so when the gauge does not hand it back.
 template <typename Call>
 auto CallIntoGauge(PanelHost::State& state, const char* what, Call call) -> decltype(call()) {
-    HostFpu::EnterGauge();
+    const uint16_t found = HostFpu::EnterGauge();
     if constexpr (std::is_void_v<decltype(call())>) {
         call();
-        if (!HostFpu::LeaveGauge()) {
+        if (!HostFpu::LeaveGauge(found)) {
             state.Error(std::string(what) + " left the x87 control word changed");
         }
     } else {
         auto result = call();
-        if (!HostFpu::LeaveGauge()) {
+        if (!HostFpu::LeaveGauge(found)) {
             state.Error(std::string(what) + " left the x87 control word changed");
         }
         return result;

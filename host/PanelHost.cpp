@@ -153,6 +153,10 @@ bool PanelHost::Loaded() const {
     return state->module != nullptr;
 }
 
+::Linkage* PanelHost::LinkageRecord() {
+    return state->linkage;
+}
+
 GaugeHeader& PanelHost::Header() {
     return *state->Header();
 }

@@ -79,6 +79,7 @@ public:
     bool Loaded() const;
     static std::string ModuleFolder();
 
+    ::Linkage* LinkageRecord();
     GaugeHeader& Header();
     ElementCommon* Root();
     void* ModuleHandleValue() const;

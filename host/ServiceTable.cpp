@@ -22,6 +22,7 @@ uintptr_t Arg(const void* pointer) {
 }
 
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("QueryElements")) {
         host->Log("QueryElements", {Arg(root)});
     }
@@ -29,6 +30,7 @@ int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
 }
 
 void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle module) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InstallElements")) {
         host->Log("InstallElements", {Arg(root), Arg(module)});
         InstallElementTree(*host, root, module);
@@ -36,12 +38,14 @@ void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle m
 }
 
 void HOSTCALL REALIGNS_STACK InitializeElements(ElementCommon* root) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeElements")) {
         host->Log("InitializeElements", {Arg(root)});
     }
 }
 
 void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("UpdateElements")) {
         host->Log("UpdateElements", {Arg(root)});
         UpdateElementTree(*host, root);
@@ -49,6 +53,7 @@ void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
 }
 
 void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argument) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("GenerateElements")) {
         host->Log("GenerateElements", {Arg(root), argument});
     }
@@ -56,6 +61,7 @@ void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argu
 
 // Drawing is the renderer's, through the plot handler when one is set.
 void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("PlotElements")) {
         host->Log("PlotElements", {Arg(root)});
         if (host->plotHandler) {
@@ -65,6 +71,7 @@ void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
 }
 
 void HOSTCALL REALIGNS_STACK KillElements(ElementCommon* root) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("KillElements")) {
         host->Log("KillElements", {Arg(root)});
         KillElementTree(*host, root);
@@ -72,6 +79,7 @@ void HOSTCALL REALIGNS_STACK KillElements(ElementCommon* root) {
 }
 
 void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* header, void* faceSize) {
+    const HostFpu::OwnControlWord hostArithmetic;
     auto* host = Host("InstallMouseList");
     if (host == nullptr) {
         return;
@@ -92,6 +100,7 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
 }
 
 void HOSTCALL REALIGNS_STACK RegisterMouseList(MouseRect* list, GaugeHeader* header) {
+    const HostFpu::OwnControlWord hostArithmetic;
     auto* host = Host("RegisterMouseList");
     if (host == nullptr) {
         return;
@@ -105,6 +114,7 @@ void HOSTCALL REALIGNS_STACK RegisterMouseList(MouseRect* list, GaugeHeader* hea
 }
 
 void HOSTCALL REALIGNS_STACK UnregisterMouseList(MouseRect* list, GaugeHeader* header) {
+    const HostFpu::OwnControlWord hostArithmetic;
     auto* host = Host("UnregisterMouseList");
     if (host == nullptr) {
         return;
@@ -116,6 +126,7 @@ void HOSTCALL REALIGNS_STACK UnregisterMouseList(MouseRect* list, GaugeHeader* h
 }
 
 void HOSTCALL REALIGNS_STACK SendKeyEvent(int32_t event, int32_t value) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("SendKeyEvent")) {
         host->Log("SendKeyEvent", {static_cast<uint32_t>(event), static_cast<uint32_t>(value)});
         SendKey(*host, event, value);
@@ -123,6 +134,7 @@ void HOSTCALL REALIGNS_STACK SendKeyEvent(int32_t event, int32_t value) {
 }
 
 void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeVariable")) {
         host->Log("InitializeVariable", {Arg(variable)});
         variable->value = host->variables.Get(variable->token);
@@ -130,6 +142,7 @@ void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
 }
 
 void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
+    const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("LookupVariable")) {
         host->Log("LookupVariable", {Arg(variable)});
         variable->value = host->variables.Get(variable->token);
@@ -139,6 +152,7 @@ void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
 // Every slot the host does not serve holds its own trap, which only reports.
 template <int Slot>
 void HOSTCALL REALIGNS_STACK UnservedSlot() {
+    const HostFpu::OwnControlWord hostArithmetic;
     const std::string message = "call to panel service slot " + std::to_string(Slot) +
                                 ", which the host does not serve";
     if (auto* host = Host(message.c_str())) {

@@ -43,6 +43,12 @@ std::vector<HostValueCase> HostValueCases() {
         {"HugeEngineAndVacuum", {.vacuum = 1e200, .engines = {1e200, 0, 0, 0}}, Commands(16384, -16384, -16384)},
         {"HeadingCommandJustPastInt32", {.vacuum = 7.5e6},
          Commands(16384, -16384, -16384)},
+        // The products overflow double after the vacuum gain, and the engine
+        // gain (below double's smallest normal) would bring them back to a few
+        // hundred in a wider exponent: as in double arithmetic they are
+        // infinite from that step on, whatever unit computes them.
+        {"OverflowMidwayStaysSaturatedWhateverFollows", {.vacuum = 1e308, .engines = {1e-306, 0, 0, 0}},
+         Commands(16384, -16384, -16384)},
         {"InfiniteGyroHeadingClampsTo5", {.gyroHeading = Infinity}, Commands(2517, -308, -125)},
         {"NaNGyroHeadingGivesHeadingZero", {.gyroHeading = NaN}, Commands(0, -308, -125)},
         {"HugeBankClampsTo3", {.bank = 1e300}, Commands(1510, -308, -1510)},

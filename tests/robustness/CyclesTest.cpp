@@ -162,7 +162,7 @@ protected:
         SCOPED_TRACE(::testing::PrintToString(before) + " -> " + ::testing::PrintToString(after));
         EXPECT_LE(after.heapBytes, before.heapBytes + HeapSlack);
         EXPECT_LE(after.fileMappings, before.fileMappings + MappingSlack);
-        if (!UnderAddressSanitizer()) {
+        if (!UnderAddressSanitizer() && !UnderEmulator()) {
             EXPECT_LE(after.residentBytes, before.residentBytes + ResidentSlack);
         }
     }

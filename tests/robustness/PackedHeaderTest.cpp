@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,7 +20,7 @@ TEST(PackedHeader, HostCallsEveryRoutineOfAHeaderStartingOnAnEightByteBoundary) 
     WinShim::Reset(true);
     PanelHost host;
     ASSERT_TRUE(host.Load("dravelo"));
-    auto* linkage = static_cast<Linkage*>(dlsym(host.ModuleHandleValue(), "Linkage"));
+    Linkage* linkage = host.LinkageRecord();
     ASSERT_NE(linkage, nullptr);
 
     alignas(8) static unsigned char storage[sizeof(GaugeHeader)];

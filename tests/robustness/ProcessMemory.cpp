@@ -1,5 +1,7 @@
 #include "tests/robustness/ProcessMemory.h"
 
+#include <cstdlib>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -53,6 +55,11 @@ bool UnderAddressSanitizer() {
 #else
     return false;
 #endif
+}
+
+bool UnderEmulator() {
+    const char* emulated = std::getenv("GAUGE_EMULATED");
+    return emulated != nullptr && *emulated != '\0';
 }
 
 void PrintTo(const ProcessMemory& memory, std::ostream* out) {

@@ -16,4 +16,9 @@ ProcessMemory MeasureProcessMemory();
 // size says nothing about leaks there; the heap count still does.
 bool UnderAddressSanitizer();
 
+// Under qemu-user the resident size is the emulator's, which keeps its
+// translations of every freshly mapped copy of a module's code; the 32-bit
+// suites run there with GAUGE_EMULATED set.
+bool UnderEmulator();
+
 void PrintTo(const ProcessMemory& memory, std::ostream* out);
