@@ -13,3 +13,5 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 find_program(QEMU_I386 qemu-i386 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386} -cpu pentium2)
+# The same, as one command line for scripts that start 32-bit programs.
+set(CMAKE_CROSSCOMPILING_EMULATOR_TEXT "${QEMU_I386} -cpu pentium2")
