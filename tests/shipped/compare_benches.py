@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Runs one script of extreme inputs through the native bench and through the
-32-bit bench on the shipped .gau, and compares every line they print.
+"""Runs one script through the native bench and through the 32-bit bench on
+the shipped .gau, and compares every line they print.
 
-  compare_benches.py --gauge dravelo|autopilot --native BENCH --shipped BENCH32
+  compare_benches.py (--gauge dravelo|autopilot | --script FILE)
+                     --native BENCH --shipped BENCH32
                      [--emulator 'qemu-i386 -cpu pentium2'] [--fpu '24 nearest']
                      [--seed N] [--steps N]
 
+A script FILE runs as it is (the README's examples are kept that way).
 The script is made from a seeded random walk over values a host or another
 module could hand the gauge: zeros of both signs, subnormals, the edges of
 the single and double ranges, infinities, NaN, and ordinary flight values.
@@ -78,7 +80,9 @@ def run(command, script, extra_env):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--gauge", choices=["dravelo", "autopilot"], required=True)
+    chosen = parser.add_mutually_exclusive_group(required=True)
+    chosen.add_argument("--gauge", choices=["dravelo", "autopilot"])
+    chosen.add_argument("--script")
     parser.add_argument("--native", required=True)
     parser.add_argument("--shipped", required=True)
     parser.add_argument("--emulator", default="")
@@ -87,8 +91,12 @@ def main():
     parser.add_argument("--steps", type=int, default=400)
     args = parser.parse_args()
 
-    rng = random.Random(args.seed)
-    script = (bearing_script if args.gauge == "dravelo" else autopilot_script)(rng, args.steps)
+    if args.script:
+        with open(args.script, encoding="utf-8") as source:
+            script = source.read().splitlines()
+    else:
+        rng = random.Random(args.seed)
+        script = (bearing_script if args.gauge == "dravelo" else autopilot_script)(rng, args.steps)
     native_status, native, native_errors = run([args.native], script, {})
     shipped_status, shipped, shipped_errors = run(
         shlex.split(args.emulator) + [args.shipped], script,
