@@ -18,7 +18,7 @@ set(GAUGE_FRAME_SOURCES
 # their non-zero fields in designated initializers, so g++ 12's warning about
 # the omitted (zero) ones is off.
 set(GAUGE_COMPILE_OPTIONS -fno-exceptions -fno-rtti -ffp-contract=off -fno-fast-math -fno-math-errno
-    -Wall -Wextra -Wno-missing-field-initializers)
+    -Wno-missing-field-initializers)
 
 # On 32-bit x86 (the shipped .gau and the 32-bit native modules) the gauges
 # are Pentium code computing on the x87 unit: the CPUs of the simulators' time

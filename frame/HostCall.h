@@ -11,8 +11,7 @@
 #define HOSTCALL
 #endif
 
-// On the routines the host serves to a gauge (its panel services, our
-// Windows stand-in): code built for Windows keeps the stack only as aligned
+// On the routines the host serves to a gauge: code built for Windows keeps the stack only as aligned
 // as Windows promises, 4 bytes, so on 32-bit x86 they align their own frame
 // rather than assume the 16 bytes of this platform's convention.
 #if defined(__i386__) && !defined(_WIN32)

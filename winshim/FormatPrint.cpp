@@ -190,7 +190,7 @@ void Convert(Output& out, const Field& field, char type, va_list& arguments) {
 
 }  // namespace
 
-extern "C" REALIGNS_STACK int wsprintfA(LPSTR buffer, LPCSTR format, ...) {
+extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
     Output out{buffer};
     va_list arguments;
     va_start(arguments, format);

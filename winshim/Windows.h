@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/HostCall.h"
 
 using BOOL = int;
 using DWORD = uint32_t;
@@ -29,8 +28,19 @@ using HWND = WindowRecord*;
 struct SecurityAttributes;
 using LPSECURITY_ATTRIBUTES = SecurityAttributes*;
 
-#define WINAPI HOSTCALL REALIGNS_STACK
-#define CALLBACK HOSTCALL
+// Windows' own convention on 32-bit x86 (arguments right to left, removed by
+// the callee); the platform's only one elsewhere. Our functions are called
+// by code built for Windows, which keeps the stack only as aligned as Windows
+// promises (4 bytes), so on 32-bit x86 they align their own frame.
+#if defined(__i386__)
+#define WINAPI __attribute__((stdcall, force_align_arg_pointer))
+#define WINAPIV __attribute__((cdecl, force_align_arg_pointer))
+#define CALLBACK __attribute__((stdcall))
+#else
+#define WINAPI
+#define WINAPIV
+#define CALLBACK
+#endif
 
 using TIMERPROC = void(CALLBACK*)(HWND window, UINT message, UINT_PTR timerId, DWORD systemTime);
 
@@ -54,5 +64,5 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs, TIMERPROC routine);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId);
 BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG_PTR data);
-REALIGNS_STACK int wsprintfA(LPSTR buffer, LPCSTR format, ...);
+int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 }

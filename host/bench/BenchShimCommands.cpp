@@ -12,8 +12,10 @@
 
 namespace {
 
-constexpr const char* SharedBlockName = "KestorTRIADSharedMemoryObject";
-constexpr size_t SharedBlockFields = 5;
+// What `block` reads and writes unless named: the autopilot's settings block.
+constexpr const char* DefaultBlockName = "KestorTRIADSharedMemoryObject";
+constexpr int64_t DefaultBlockFields = 5;
+constexpr int64_t MostBlockFields = 64;
 constexpr int64_t LongestAdvanceMs = 3'600'000;
 
 void Window(BenchSession&, const Arguments& arguments) {
@@ -37,37 +39,49 @@ void Timers(BenchSession& session, const Arguments&) {
     session.Print(JsonMember("timers", JsonArray(timers)));
 }
 
-// "block" reads the five fields; "block set R A E P B" writes them, creating
-// the block as another module of the process would.
+// "block [NAME FIELDS]" reads the int32 fields of a named block;
+// "block [NAME FIELDS] set V..." writes them, creating the block as another
+// module of the process would. Without NAME FIELDS: the autopilot's block.
 void Block(BenchSession& session, const Arguments& arguments) {
-    const size_t bytes = SharedBlockFields * sizeof(int32_t);
-    if (arguments.empty()) {
-        auto* fields = static_cast<const int32_t*>(WinShim::HostView(SharedBlockName, bytes, false));
-        if (fields == nullptr) {
+    std::string name = DefaultBlockName;
+    int64_t fields = DefaultBlockFields;
+    size_t next = 0;
+    if (!arguments.empty() && arguments[0] != "set") {
+        if (arguments.size() < 2) {
+            throw CommandError{"usage: block [NAME FIELDS] [set V...]"};
+        }
+        name = arguments[0];
+        fields = ReadInteger(arguments[1], "block fields", 1, MostBlockFields);
+        next = 2;
+    }
+    const size_t bytes = static_cast<size_t>(fields) * sizeof(int32_t);
+    if (next == arguments.size()) {
+        auto* values = static_cast<const int32_t*>(WinShim::HostView(name, bytes, false));
+        if (values == nullptr) {
             session.Print(JsonMember("block", "null"));
             return;
         }
-        std::vector<std::string> values;
-        for (size_t i = 0; i < SharedBlockFields; ++i) {
-            values.push_back(JsonNumber(fields[i]));
+        std::vector<std::string> printed;
+        for (int64_t i = 0; i < fields; ++i) {
+            printed.push_back(JsonNumber(values[i]));
         }
-        session.Print(JsonMember("block", JsonArray(values)));
+        session.Print(JsonMember("block", JsonArray(printed)));
         return;
     }
-    if (arguments[0] != "set" || arguments.size() != 1 + SharedBlockFields) {
-        throw CommandError{"usage: block | block set R A E P B"};
+    if (arguments[next] != "set" || arguments.size() != next + 1 + static_cast<size_t>(fields)) {
+        throw CommandError{"usage: block [NAME FIELDS] [set V...] with one value per field"};
     }
-    int32_t values[SharedBlockFields];
-    for (size_t i = 0; i < SharedBlockFields; ++i) {
-        values[i] = static_cast<int32_t>(ReadInteger(arguments[1 + i], "block field",
-                                                     std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    std::vector<int32_t> values;
+    for (size_t i = next + 1; i < arguments.size(); ++i) {
+        values.push_back(static_cast<int32_t>(ReadInteger(arguments[i], "block field",
+                                                          std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max())));
     }
-    void* fields = WinShim::HostView(SharedBlockName, bytes, true);
-    if (fields == nullptr) {
-        throw CommandError{"cannot map the shared block"};
+    void* view = WinShim::HostView(name, bytes, true);
+    if (view == nullptr) {
+        throw CommandError{"cannot map the block " + name};
     }
-    std::memcpy(fields, values, bytes);
+    std::memcpy(view, values.data(), bytes);
 }
 
 // "fail mapping ERR": the next CreateFileMappingA fails with ERR;
@@ -113,7 +127,7 @@ constexpr BenchCommand commands[] = {
     {"window", 1, 1, "window on|off", Window},
     {"advance", 1, 1, "advance MS", Advance},
     {"timers", 0, 0, "timers", Timers},
-    {"block", 0, 6, "block | block set R A E P B", Block},
+    {"block", 0, 3 + MostBlockFields, "block [NAME FIELDS] [set V...]", Block},
     {"fail", 1, 2, "fail mapping ERR | fail view | fail timers on|off", Fail},
     {"fpu", 0, 2, "fpu | fpu host | fpu 24|53|64 nearest|down|up|zero", Fpu},
 };
