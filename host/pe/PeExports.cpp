@@ -1,14 +1,16 @@
 #include "host/pe/PeExports.h"
 
-#include "host/pe/PeHex.h"
+#include "host/pe/PeText.h"
 
 namespace {
 
 constexpr uint64_t MaxOrdinal = 0xFFFF;
 constexpr uint32_t MaxExportNames = 65536;
 constexpr size_t MaxExportNameLength = 4096;
+constexpr size_t MaxExportNameBytes = 1u << 20;  // over every name; overlapping names could add up to far more
 
-bool ReadAddresses(const PeImageView& image, const ExportDirectory& directory, PeExports& exports, std::string& error) {
+bool ReadAddresses(const PeImageView& image, const std::vector<PeSpan>& spans, const ExportDirectory& directory,
+                   PeExports& exports, std::string& error) {
     if (directory.numberOfFunctions != 0 &&
         uint64_t{directory.ordinalBase} + directory.numberOfFunctions - 1 > MaxOrdinal) {
         error = "malformed: export ordinals from " + std::to_string(directory.ordinalBase) + " to " +
@@ -25,9 +27,9 @@ bool ReadAddresses(const PeImageView& image, const ExportDirectory& directory, P
     exports.rvas.resize(directory.numberOfFunctions);
     for (uint32_t index = 0; index < directory.numberOfFunctions; ++index) {
         const uint32_t rva = LoadLe32(table + uint64_t{index} * 4);
-        if (rva >= image.Size()) {
+        if (rva != 0 && !PeRangeReadable(spans, rva, 1)) {
             error = "malformed: export ordinal " + std::to_string(directory.ordinalBase + index) + " at RVA " +
-                    PeHex(rva) + " lies outside the image";
+                    PeHex(rva) + " lies outside the readable sections of the image";
             return false;
         }
         exports.rvas[index] = rva;
@@ -44,6 +46,7 @@ bool ReadNames(const PeImageView& image, const ExportDirectory& directory, PeExp
                 PeHex(directory.addressOfNames) + ") lie outside the image or are too long";
         return false;
     }
+    size_t nameBytes = 0;
     for (uint64_t entry = 0; entry < count; ++entry) {
         const uint32_t nameRva = LoadLe32(names + entry * 4);
         const uint16_t index = LoadLe16(indexes + entry * 2);
@@ -52,6 +55,11 @@ bool ReadNames(const PeImageView& image, const ExportDirectory& directory, PeExp
             error = "malformed: export name " + std::to_string(entry) + " (at RVA " + PeHex(nameRva) +
                     ") lies outside the image or refers to ordinal index " + std::to_string(index) +
                     " beyond the address table";
+            return false;
+        }
+        nameBytes += name->size();
+        if (nameBytes > MaxExportNameBytes) {
+            error = "unsupported: the export names add up to more than 1 MiB";
             return false;
         }
         exports.ordinalByName.emplace(*name, directory.ordinalBase + index);
@@ -70,7 +78,8 @@ uint32_t PeExports::RvaOf(uint32_t ordinal) const {
     return forwarded ? 0 : rva;
 }
 
-bool ReadPeExports(const PeHeaders& headers, const PeImageView& image, PeExports& exports, std::string& error) {
+bool ReadPeExports(const PeHeaders& headers, const PeImageView& image, const std::vector<PeSpan>& spans,
+                   PeExports& exports, std::string& error) {
     exports = PeExports{};
     exports.directory = headers.directories[ExportDirectoryIndex];
     if (exports.directory.rva == 0) {
@@ -82,5 +91,5 @@ bool ReadPeExports(const PeHeaders& headers, const PeImageView& image, PeExports
         return false;
     }
     const ExportDirectory directory = ExportDirectory::Read(bytes);
-    return ReadAddresses(image, directory, exports, error) && ReadNames(image, directory, exports, error);
+    return ReadAddresses(image, spans, directory, exports, error) && ReadNames(image, directory, exports, error);
 }

@@ -8,6 +8,7 @@
 
 #include "host/pe/PeFile.h"
 #include "host/pe/PeImageView.h"
+#include "host/pe/PeSpans.h"
 
 // The image's export table, read once at load.
 struct PeExports {
@@ -21,5 +22,6 @@ struct PeExports {
 };
 
 // Reads and checks the export directory: ordinals within 16 bits, every table
-// and name inside the image, every exported RVA inside it too.
-bool ReadPeExports(const PeHeaders& headers, const PeImageView& image, PeExports& exports, std::string& error);
+// and name inside the image, every export in a readable part of it.
+bool ReadPeExports(const PeHeaders& headers, const PeImageView& image, const std::vector<PeSpan>& spans,
+                   PeExports& exports, std::string& error);

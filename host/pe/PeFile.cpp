@@ -1,7 +1,7 @@
 #include "host/pe/PeFile.h"
 
 #include "host/pe/PeBounds.h"
-#include "host/pe/PeHex.h"
+#include "host/pe/PeText.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ const char* DirectoryName(size_t index) {
 }
 
 std::string SectionName(const unsigned char* name) {
-    std::string text;
-    for (size_t i = 0; i < SectionHeader::NameSize && name[i] != 0; ++i) {
-        text += name[i] >= 0x20 && name[i] < 0x7F ? static_cast<char>(name[i]) : '?';
+    size_t length = 0;
+    while (length < SectionHeader::NameSize && name[length] != 0) {
+        ++length;
     }
-    return text;
+    return PePrintable(std::string_view(reinterpret_cast<const char*>(name), length));
 }
 
 // The offset of the COFF header, after the DOS header and the PE signature.

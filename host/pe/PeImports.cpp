@@ -1,6 +1,6 @@
 #include "host/pe/PeImports.h"
 
-#include "host/pe/PeHex.h"
+#include "host/pe/PeText.h"
 
 namespace {
 
@@ -17,31 +17,30 @@ bool FitsIn32Bits(uintptr_t address) {
 
 bool BindFunction(const PeImageView& image, std::string_view dll, uint32_t lookup, uint64_t slotRva,
                   const PeImportResolver& resolve, std::string& error) {
-    const std::string from = std::string(dll);
     if ((lookup & ImportByOrdinalFlag) != 0) {
-        error = "unsupported: imports " + from + "!#" + std::to_string(lookup & 0xFFFF) +
+        error = "unsupported: imports " + PePrintable(dll) + "!#" + std::to_string(lookup & 0xFFFF) +
                 " by ordinal; the host binds imports by name only";
         return false;
     }
     // A two-byte hint comes before the name.
     const std::optional<std::string_view> function = image.Text(lookup + 2, MaxFunctionNameLength);
     if (!function || function->empty()) {
-        error = "malformed: an import from " + from + " names its function at RVA " + PeHex(lookup) +
+        error = "malformed: an import from " + PePrintable(dll) + " names its function at RVA " + PeHex(lookup) +
                 ", outside the image or unterminated";
         return false;
     }
     unsigned char* slot = image.At(slotRva, 4);
     if (slot == nullptr) {
-        error = "malformed: the import address table of " + from + " runs past the image";
+        error = "malformed: the import address table of " + PePrintable(dll) + " runs past the image";
         return false;
     }
     const uintptr_t address = resolve(dll, *function);
     if (address == 0) {
-        error = "imports " + from + "!" + std::string(*function) + ", which the host does not provide";
+        error = "imports " + PePrintable(dll) + "!" + PePrintable(*function) + ", which the host does not provide";
         return false;
     }
     if (!FitsIn32Bits(address)) {
-        error = "the host's address " + PeHex(address) + " for " + from + "!" + std::string(*function) +
+        error = "the host's address " + PeHex(address) + " for " + PePrintable(dll) + "!" + PePrintable(*function) +
                 " does not fit 32 bits";
         return false;
     }
@@ -62,7 +61,7 @@ bool BindDll(const PeImageView& image, const ImportDescriptor& descriptor, const
     for (uint64_t index = 0;; ++index) {
         const std::optional<uint32_t> lookup = image.Le32(lookupTable + index * 4);
         if (!lookup) {
-            error = "malformed: the import lookup table of " + std::string(*dll) + " runs past the image";
+            error = "malformed: the import lookup table of " + PePrintable(*dll) + " runs past the image";
             return false;
         }
         if (*lookup == 0) {

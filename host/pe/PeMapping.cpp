@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "host/pe/PeHex.h"
 #include "host/pe/PeSpans.h"
+#include "host/pe/PeText.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr long MaxFileSize = 256L << 20;
+constexpr long MaxFileSize = 128L << 20;
 #if defined(__i386__)
 constexpr uint32_t ProcessDetach = 0;
 constexpr uint32_t ProcessAttach = 1;
@@ -34,7 +34,7 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& bytes, std::s
     }
     if (size < 0 || size > MaxFileSize || std::fseek(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        error = size > MaxFileSize ? "unsupported: the file is larger than 256 MiB" : "cannot read the file's size";
+        error = size > MaxFileSize ? "unsupported: the file is larger than 128 MiB" : "cannot read the file's size";
         return false;
     }
     bytes.resize(static_cast<size_t>(size));
@@ -72,8 +72,8 @@ std::unique_ptr<PeModule> PeModule::LoadBytes(const unsigned char* bytes, size_t
     PeExports exports;
     PeResources resources;
     if (!RelocatePeImage(headers, image, error) || !BindPeImports(headers, image, resolve, error) ||
-        !ReadPeExports(headers, image, exports, error) || !ReadPeResources(headers, image, spans, resources, error) ||
-        !ProtectPeImage(headers, mapping, error)) {
+        !ReadPeExports(headers, image, spans, exports, error) ||
+        !ReadPeResources(headers, image, spans, resources, error) || !ProtectPeImage(headers, mapping, error)) {
         return nullptr;
     }
     error.clear();

@@ -1,6 +1,6 @@
 #include "host/pe/PeRelocations.h"
 
-#include "host/pe/PeHex.h"
+#include "host/pe/PeText.h"
 
 namespace {
 

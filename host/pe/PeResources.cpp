@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/pe/PeHex.h"
+#include "host/pe/PeText.h"
 
 namespace {
 

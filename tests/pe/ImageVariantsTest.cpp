@@ -50,6 +50,21 @@ TEST_F(ImageVariantsTest, AnImportTheHostLacksIsNamed) {
     EXPECT_EQ(error, path + ": imports " + resolver.missing + ", which the host does not provide");
 }
 
+// A message names what the image holds on one line, whatever bytes it holds.
+TEST_F(ImageVariantsTest, UnprintableBytesOfANameAreEscaped) {
+    Bytes renamed = original;
+    const size_t dllName = layout->FileOffset(GetU32(original, layout->FileOffset(layout->DirectoryRva(1)) + 12));
+    renamed[dllName] = '\n';
+    renamed[dllName + 1] = '\\';
+    std::string error;
+    ASSERT_NE(Load(renamed, error), nullptr) << error;
+    const auto& [dll, function] = resolver.asked.back();
+    resolver.missing = dll + "!" + function;
+
+    EXPECT_EQ(Load(renamed, error), nullptr);
+    EXPECT_EQ(error, "imports \\x0A\\x5C" + resolver.missing.substr(2) + ", which the host does not provide");
+}
+
 TEST_F(ImageVariantsTest, TheResolverSeesNamesAsWritten) {
     std::string error;
     ASSERT_NE(Load(original, error), nullptr) << error;

@@ -156,6 +156,12 @@ const Corruption Corruptions[] = {
      [](Bytes& b, const FileLayout& l) { PutU32(b, ExportDirectoryAt(l) + 28, FarRva); }, "export address table"},
     {"ExportOutsideTheImage", [](Bytes& b, const FileLayout& l) { PutU32(b, ExportTableAt(b, l, 28), FarRva); },
      "export ordinal 1"},
+    {"ExportInAnExecuteOnlySection",
+     [](Bytes& b, const FileLayout& l) {
+         PutU32(b, ExportTableAt(b, l, 28), l.entryPoint);
+         b[l.SectionNamed(".text").headerOffset + 39] &= ~0x40;
+     },
+     "export ordinal 1"},
     {"ExportNameOutsideTheImage", [](Bytes& b, const FileLayout& l) { PutU32(b, ExportTableAt(b, l, 32), FarRva); },
      "export name 0"},
     {"ExportNameForAMissingOrdinal", [](Bytes& b, const FileLayout& l) { PutU16(b, ExportTableAt(b, l, 36), 5); },
