@@ -3,7 +3,13 @@
 // Sine and cosine of an angle in radians, computed by our own code in plain
 // double arithmetic, so that the shipped DLL and the native build round every
 // step alike: the C libraries of the two targets differ (mingw's uses the x87
-// unit) and could disagree in the last bit. Accurate to within one unit in
-// the last place; NaN and infinities give NaN.
+// unit) and could disagree in the last bit. NaN and infinities give NaN.
+//
+// Within one unit in the last place of the true value for |x| up to 1.6e9
+// radians, which covers every angle of a sane instrument. Beyond, x is first
+// reduced exactly modulo the double nearest 2 pi; as that double is not 2 pi,
+// the result there is the sine of a different angle (at 1e11 degrees already
+// off by about 0.2), the same on every target. Only a host value gone wild
+// reaches that range, and then any needle position is as good as another.
 double Sine(double x);
 double Cosine(double x);
