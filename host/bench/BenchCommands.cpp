@@ -159,6 +159,9 @@ void Events(BenchSession& session, const Arguments&) {
 // update, each pixel magnified SCALE times.
 void Render(BenchSession& session, const Arguments& arguments) {
     session.RequireLoaded();
+    if (!arguments[0].ends_with(".png") && !arguments[0].ends_with(".PNG")) {
+        throw CommandError{"render: '" + arguments[0] + "': the bench writes PNG only; name a .png file"};
+    }
     constexpr int64_t LargestScale = 16;
     const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
 #if defined(GAUGE_BENCH_RENDERER)

@@ -3,10 +3,14 @@
 #include "JsonWriter.h"
 #include "winshim/ShimControl.h"
 
+std::vector<std::span<const BenchCommand>> CommandGroups() {
+    return {GaugeCommands(), ShimCommands()};
+}
+
 namespace {
 
 const BenchCommand* FindCommand(std::string_view name) {
-    for (auto commands : {GaugeCommands(), ShimCommands()}) {
+    for (auto commands : CommandGroups()) {
         for (const BenchCommand& command : commands) {
             if (command.name == name) {
                 return &command;
@@ -26,6 +30,11 @@ BenchSession::BenchSession(std::FILE* out) : out(out) {
 }
 
 void BenchSession::RunLine(int lineNumber, std::string_view line) {
+    // A NUL would end the word it sits in for every reader of it.
+    if (line.find('\0') != std::string_view::npos) {
+        PrintError(lineNumber, "the line holds a NUL byte");
+        return;
+    }
     Arguments words = SplitWords(line);
     if (words.empty()) {
         return;

@@ -43,3 +43,5 @@ struct BenchCommand {
 
 std::span<const BenchCommand> GaugeCommands();
 std::span<const BenchCommand> ShimCommands();
+// Every command the bench knows, group by group, as --help lists them.
+std::vector<std::span<const BenchCommand>> CommandGroups();

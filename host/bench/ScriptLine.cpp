@@ -1,6 +1,7 @@
 #include "ScriptLine.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -32,11 +33,25 @@ int64_t ReadInteger(const std::string& word, std::string_view what, int64_t lowe
     return value;
 }
 
+// A decimal or hexadecimal number within double's range; the values that are
+// not finite only as spelled out: nan, inf, -inf. A number too large for a
+// double, or so small that it would read as zero, is an error rather than
+// silently infinity or zero; subnormals are numbers like any other.
 double ReadDouble(const std::string& word, std::string_view what) {
+    if (word == "nan" || word == "inf" || word == "-inf") {
+        return std::strtod(word.c_str(), nullptr);
+    }
+    errno = 0;
     char* end = nullptr;
     const double value = std::strtod(word.c_str(), &end);
     if (word.empty() || *end != '\0') {
         throw CommandError{std::string(what) + " '" + word + "' is not a number"};
+    }
+    if (errno == ERANGE && (value == 0.0 || std::fabs(value) == HUGE_VAL)) {
+        throw CommandError{std::string(what) + " '" + word + "' is out of the range of a double"};
+    }
+    if (!std::isfinite(value)) {
+        throw CommandError{std::string(what) + " '" + word + "': write nan, inf or -inf"};
     }
     return value;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/PanelHelpers.h"
+
 namespace {
 
 struct BenchRun {
@@ -19,6 +21,28 @@ BenchRun RunBench(const std::string& script, bool fromStandardInput = false) {
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(path) << script;
     const std::string command = std::string(GAUGE_BENCH_PATH) + (fromStandardInput ? " < " : " ") + path;
+    BenchRun run{{}, -1};
+    FILE* output = popen(command.c_str(), "r");
+    if (output == nullptr) {
+        return run;
+    }
+    char line[65536];
+    while (std::fgets(line, sizeof line, output) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        run.lines.push_back(text);
+    }
+    const int status = pclose(output);
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Runs the bench with one command-line argument; its standard error is
+// merged into what it prints.
+BenchRun RunBenchWithArgument(const std::string& argument) {
+    const std::string command = std::string(GAUGE_BENCH_PATH) + " '" + argument + "' 2>&1";
     BenchRun run{{}, -1};
     FILE* output = popen(command.c_str(), "r");
     if (output == nullptr) {
@@ -128,6 +152,54 @@ timers
     ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
     EXPECT_EQ(run.lines[0], R"({"timers":[]})");
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+struct ArgumentCase {
+    std::string argument;
+    int exitStatus;
+    std::string printed;  // part of what the bench prints
+};
+
+void PrintTo(const ArgumentCase& value, std::ostream* out) {
+    *out << value.argument;
+}
+
+class BenchArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+// The manners of a command-line tool: help and version on standard output
+// with success, usage errors and unreadable scripts with exit 2.
+TEST_P(BenchArguments, AnswerAsACommandLineToolShould) {
+    const BenchRun run = RunBenchWithArgument(GetParam().argument);
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    EXPECT_TRUE(Contains(JoinLines(run.lines), GetParam().printed)) << JoinLines(run.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(BenchScript, BenchArguments,
+                         ::testing::Values(ArgumentCase{"--help", 0, "render PATH.png [SCALE]"},
+                                           ArgumentCase{"-h", 0, "usage: gauge-bench"},
+                                           ArgumentCase{"--version", 0, "gauge-bench 1."},
+                                           ArgumentCase{"--frobnicate", 2, "unknown option --frobnicate"},
+                                           ArgumentCase{"/", 2, "is a directory"},
+                                           ArgumentCase{"/no/such/script", 2, "cannot read /no/such/script"}));
+
+TEST(BenchScript, NumbersOutsideADoubleAreErrorsAndNonFiniteOnesAreSpelledOut) {
+    const BenchRun run = RunBench("\xEF\xBB\xBFset 86 1e309\nset 86 -1e-400\nset 86 infinity\n"
+                                  "set 86 5e-324\nget 86\nset 86 -inf\nget 86\n");
+    ASSERT_EQ(run.lines.size(), 5u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: value '1e309' is out of the range of a double"})");
+    EXPECT_EQ(run.lines[1], R"({"error":"line 2: value '-1e-400' is out of the range of a double"})");
+    EXPECT_EQ(run.lines[2], R"({"error":"line 3: value 'infinity': write nan, inf or -inf"})");
+    EXPECT_EQ(run.lines[3], R"({"get":{"token":86,"value":5e-324}})");
+    EXPECT_EQ(run.lines[4], R"({"get":{"token":86,"value":"-inf"}})");
+}
+
+TEST(BenchScript, ALineWithANulByteAndAnotherOutputTypeAreRefused) {
+    constexpr char Script[] = "set 86 3\0 0\nload hosttest\ninstall\nrender face.jpg\n";
+    const BenchRun run = RunBench(std::string(Script, sizeof Script - 1));
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: the line holds a NUL byte"})");
+    EXPECT_TRUE(Contains(run.lines[1], "the bench writes PNG only")) << run.lines[1];
+    EXPECT_EQ(run.exitStatus, 1);
 }
 
 }  // namespace
