@@ -1,10 +1,13 @@
-// gauge-art [--png] OUTDIR [GAUGE]
-// Paints the bitmaps of one gauge (or of both) into OUTDIR/<gauge>/<id>.bmp;
-// with --png also writes <id>.png previews beside them.
+// <gauge>-art [--png] OUTDIR
+// Paints the bitmaps of the gauge it is built for into OUTDIR/<id>.bmp, and
+// with --png also <id>.png previews beside them. OUTDIR then holds the
+// gauge's bitmaps and nothing else: the builds take the list of bitmaps from
+// it.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +18,6 @@
 #include "PngPreview.h"
 
 namespace {
-
-const BitmapPainter* const paintersOfGauges[] = {draveloPainters, autopilotPainters};
 
 std::string ResourceFileName(int resourceId, const char* extension) {
     char name[32];
@@ -37,22 +38,31 @@ bool WriteIfChanged(const std::filesystem::path& path, const std::vector<std::ui
     return static_cast<bool>(out);
 }
 
-bool WritePainter(const BitmapPainter& painter, const std::filesystem::path& outDir, bool png) {
-    const std::filesystem::path dir = outDir / painter.gauge;
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
+bool WritePainter(const BitmapPainter& painter, const std::filesystem::path& dir, bool png) {
     const IndexedImage image = QuantiseImage(PaintImage(painter));
-    const std::filesystem::path bmp = dir / ResourceFileName(painter.resourceId, "bmp");
+    const std::filesystem::path bmp = dir / ResourceFileName(painter.bitmap.id, "bmp");
     if (!WriteIfChanged(bmp, EncodeBmp(image))) {
-        std::fprintf(stderr, "gauge-art: cannot write %s\n", bmp.c_str());
+        std::fprintf(stderr, "gauge art: cannot write %s\n", bmp.c_str());
         return false;
     }
-    const std::filesystem::path preview = dir / ResourceFileName(painter.resourceId, "png");
+    const std::filesystem::path preview = dir / ResourceFileName(painter.bitmap.id, "png");
     if (png && !WritePngPreview(image, preview.string())) {
-        std::fprintf(stderr, "gauge-art: cannot write %s\n", preview.c_str());
+        std::fprintf(stderr, "gauge art: cannot write %s\n", preview.c_str());
         return false;
     }
     return true;
+}
+
+// A bitmap left from a painter that is gone would otherwise ship on.
+void RemoveOthers(const std::filesystem::path& dir, const std::set<std::string>& painted) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string extension = entry.path().extension().string();
+        if (name.starts_with("0x") && (extension == ".bmp" || extension == ".png") && !painted.contains(name)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
 }
 
 }  // namespace
@@ -64,25 +74,21 @@ int main(int argc, char** argv) {
         png = true;
         args.erase(args.begin());
     }
-    if (args.empty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: gauge-art [--png] OUTDIR [GAUGE]\n");
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: %s [--png] OUTDIR\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path outDir = args[0];
-    const std::string gauge = args.size() == 2 ? args[1] : "";
+    const std::filesystem::path dir = args[0];
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
 
-    bool found = false;
     bool ok = true;
-    for (const BitmapPainter* painters : paintersOfGauges) {
-        for (const BitmapPainter* painter = painters; painter->paint != nullptr; ++painter) {
-            if (!gauge.empty() && gauge != painter->gauge) continue;
-            found = true;
-            ok = WritePainter(*painter, outDir, png) && ok;
-        }
+    std::set<std::string> painted;
+    for (const BitmapPainter* painter = gaugePainters; painter->paint != nullptr; ++painter) {
+        ok = WritePainter(*painter, dir, png) && ok;
+        painted.insert(ResourceFileName(painter->bitmap.id, "bmp"));
+        if (png) painted.insert(ResourceFileName(painter->bitmap.id, "png"));
     }
-    if (!found && !gauge.empty()) {
-        std::fprintf(stderr, "gauge-art: no bitmaps for gauge %s\n", gauge.c_str());
-        return 1;
-    }
+    RemoveOthers(dir, painted);
     return ok ? 0 : 1;
 }

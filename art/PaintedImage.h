@@ -3,6 +3,6 @@
 #include "BitmapPainter.h"
 #include "Image.h"
 
-// Runs a painter on a width x height surface that starts opaque pure black
+// Runs a painter on a surface of its bitmap's size that starts opaque pure black
 // and returns its pixels. Alpha is ignored: painters paint opaque colours.
 RgbImage PaintImage(const BitmapPainter& painter);

@@ -1,4 +1,4 @@
-#include "autopilot/ServoLoop.h"
+#include "autopilot/EngineDriveFactor.h"
 
 #include <initializer_list>
 
@@ -8,15 +8,19 @@
 namespace {
 
 // The host's marker value for engines 2 to 4 that counts as no drive.
-constexpr double IgnoredEngineValue = 7080.0;
+constexpr double ignoredEngineValue = 7080.0;
+
+// 55/16384 per unit of engine value.
+constexpr double drivePerEngineUnit = 0.00335693359375;
 
 double UnlessIgnored(double engineValue) {
-    return engineValue == IgnoredEngineValue ? 0.0 : engineValue;
+    return engineValue == ignoredEngineValue ? 0.0 : engineValue;
 }
 
 }  // namespace
 
-// The largest engine value, starting from engine 2, times 55/16384.
+// Starting from engine 2; records on the stack, never initialised through
+// the host (the install initialises engineVars instead, ServoVariables.cpp).
 double EngineDriveFactor() {
     ModuleVariable engines[4] = {
         {.token = Engine1Token},
@@ -37,5 +41,5 @@ double EngineDriveFactor() {
             largest = candidate;
         }
     }
-    return (IeeeDouble(largest) * 0.00335693359375).value;
+    return (IeeeDouble(largest) * drivePerEngineUnit).value;
 }

@@ -1,4 +1,5 @@
-#include "autopilot/Face.h"
+#include "autopilot/FaceCallbacks.h"
+#include "autopilot/FaceLayout.h"
 #include "autopilot/PitchProjection.h"
 #include "autopilot/SettingArithmetic.h"
 #include "frame/GaugeArithmetic.h"
@@ -8,28 +9,33 @@
 // arithmetic or a comparison, so such a value passes through as NaN and never
 // reaches an integer conversion.
 
+using namespace AutopilotLayout;
+
 namespace {
 
+constexpr double fullTurnDeg = 360.0;
+
 GAUGE_ARITHMETIC double CardOffset(const ModuleVariable* variable) {
-    const double t = (360.0 - IeeeDouble(variable->value)).value;
-    if (t < 0.0 || t > 360.0) {
+    const double t = (fullTurnDeg - IeeeDouble(variable->value)).value;
+    if (t < 0.0 || t > fullTurnDeg) {
         return 0.0;
     }
     return t;
 }
 
 GAUGE_ARITHMETIC double NeedleAngle(const ModuleVariable* variable) {
-    return ((IeeeDouble(variable->value) - 4.0) * 13.75).value;
+    return ((IeeeDouble(variable->value) - uprightSuctionInHg) * needleDegPerInHg).value;
 }
 
 GAUGE_ARITHMETIC double IndexOffset(const ModuleVariable* variable) {
-    return PitchProjection(Clamp(variable->value, -20.0, 20.0));
+    return PitchProjection(Clamp(variable->value, -pitchIndexLimitDeg, pitchIndexLimitDeg));
 }
 
 // PitchProjection with the cosine's sign reversed, and unclamped.
 GAUGE_ARITHMETIC double BarOffset(const ModuleVariable* variable) {
     const double radians = (IeeeDouble(variable->value) * DegreesToRadians).value;
-    return (3.5 * IeeeDouble(Sine(radians)) / (3.5 - IeeeDouble(Cosine(radians)))).value;
+    return (viewingDistance * IeeeDouble(Sine(radians)) / (viewingDistance - IeeeDouble(Cosine(radians))))
+        .value;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "autopilot/Face.h"
+#include "autopilot/FaceClicks.h"
 #include "frame/GaugeFrame.h"
 #include "frame/Platform.h"
 

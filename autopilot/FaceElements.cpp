@@ -1,76 +1,90 @@
 #include "autopilot/Face.h"
-#include "autopilot/FaceElements.h"
+#include "autopilot/FaceCallbacks.h"
+#include "autopilot/FaceLayout.h"
 #include "autopilot/Knobs.h"
+#include "frame/ElementRecords.h"
 #include "frame/GaugeFrame.h"
 
-// The face's element tree in drawing order: each record after its own next
-// list, so that every element lies over the ones drawn before it.
+// The face's element tree in drawing order: each element lies over the ones
+// drawn before it, those of its own next list over it.
+
+using namespace AutopilotLayout;
 
 namespace {
 
-constexpr uint32_t FaceDrawFlags = 0x4003;
-constexpr uint32_t UpperCardAuxFlags = 2;
+// The host's second flags word, set on the held-heading card alone.
+constexpr uint32_t upperCardAuxFlags = 2;
+
+// Declared ahead, so that each record can name its next list where it stands.
+extern NeedleElement rudderSensitivityDrum;
+extern NeedleElement aileronSensitivityDrum;
+extern NeedleElement elevatorSensitivityDrum;
+extern StaticImageElement faceCover;
+extern SliderElement pitchIndexBar;
+extern SliderElement pitchSettingIndex;
+extern NeedleElement bankSettingIndex;
+extern NeedleElement horizonBall;
+extern SpriteElement horizonBar;
+extern NeedleElement vacuumNeedle;
+extern IconElement engageSwitch;
+extern MovingImageElement upperCard;
+extern MovingImageElement lowerCard;
+extern StaticImageElement lubberLine;
 
 }  // namespace
-
-static constinit ElementList faceBackgroundNext[] = {&rudderSensitivityDrum.common, nullptr};
 
 constinit StaticImageElement faceBackground = {
     .common = {
         .kind = StaticImageKind,
-        .resourceId = 0x1000,
+        .resourceId = faceBitmap.id,
         .position = {0, 0},
         .gaugeHeader = &gaugeHeader,
-        .nextElements = faceBackgroundNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<rudderSensitivityDrum>,
+        .drawFlags = PanelDrawFlags,
     },
 };
 
-static constinit ElementList rudderSensitivityDrumNext[] = {&aileronSensitivityDrum.common, nullptr};
+namespace {
 
 constinit NeedleElement rudderSensitivityDrum = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x4000,
-        .position = {202, 321},
-        .pivot = {119, -32},
+        .resourceId = sensitivityDrumBitmap.id,
+        .position = rudderDrumPosition,
+        .pivot = drumPivot,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = rudderSensitivityDrumNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<aileronSensitivityDrum>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = 0},
     .callback = RudderSensitivityAngle,
     .needleParams = {137, 100},
 };
 
-static constinit ElementList aileronSensitivityDrumNext[] = {&elevatorSensitivityDrum.common, nullptr};
-
 constinit NeedleElement aileronSensitivityDrum = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x4000,
-        .position = {438, 321},
-        .pivot = {119, -32},
+        .resourceId = sensitivityDrumBitmap.id,
+        .position = aileronDrumPosition,
+        .pivot = drumPivot,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = aileronSensitivityDrumNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<elevatorSensitivityDrum>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = 0},
     .callback = AileronSensitivityAngle,
     .needleParams = {137, 100},
 };
 
-static constinit ElementList elevatorSensitivityDrumNext[] = {&faceCover.common, nullptr};
-
 constinit NeedleElement elevatorSensitivityDrum = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x4000,
-        .position = {667, 321},
-        .pivot = {119, -32},
+        .resourceId = sensitivityDrumBitmap.id,
+        .position = elevatorDrumPosition,
+        .pivot = drumPivot,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = elevatorSensitivityDrumNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<faceCover>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = 0},
     .callback = ElevatorSensitivityAngle,
@@ -79,116 +93,92 @@ constinit NeedleElement elevatorSensitivityDrum = {
 
 // A second copy of the face over the drums: only their parts behind the
 // three slots show.
-static constinit ElementList faceCoverNext[] = {
-    &pitchIndexBar.common,
-    &vacuumNeedle.common,
-    &engageSwitch.common,
-    &upperCard.common,
-    nullptr,
-};
-
 constinit StaticImageElement faceCover = {
     .common = {
         .kind = StaticImageKind,
-        .resourceId = 0x1000,
+        .resourceId = faceBitmap.id,
         .position = {0, 0},
         .gaugeHeader = &gaugeHeader,
-        .nextElements = faceCoverNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<pitchIndexBar, vacuumNeedle, engageSwitch, upperCard>,
+        .drawFlags = PanelDrawFlags,
     },
 };
-
-static constinit ElementList pitchIndexBarNext[] = {&pitchSettingIndex.common, nullptr};
-
-static constinit FailureEntry pitchIndexBarFailures[] = {{8, 1, 0}, {0, 0, 0}};
 
 constinit SliderElement pitchIndexBar = {
     .common = {
         .kind = SliderKind,
-        .resourceId = 0x1500,
-        .position = {588, 204},
+        .resourceId = pitchIndexBitmap.id,
+        .position = pitchIndexPosition,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = pitchIndexBarNext,
-        .failureList = pitchIndexBarFailures,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<pitchSettingIndex>,
+        .failureList = FailureListOf<Failure(AttitudeIndicatorSystem, GyroFailureAction)>,
+        .drawFlags = PanelDrawFlags,
     },
     .xVariable = {.token = 0},
     .xCallback = nullptr,
     .yVariable = {.token = PitchAttitudeToken},
     .yCallback = PitchIndexOffset,
-    .yScale = 180.0,
+    .yScale = pitchIndexScale,
 };
-
-static constinit ElementList pitchSettingIndexNext[] = {&bankSettingIndex.common, nullptr};
 
 constinit SliderElement pitchSettingIndex = {
     .common = {
         .kind = SliderKind,
-        .resourceId = 0x1800,
-        .position = {607, 198},
+        .resourceId = pitchSettingIndexBitmap.id,
+        .position = pitchSettingIndexPosition,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = pitchSettingIndexNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<bankSettingIndex>,
+        .drawFlags = PanelDrawFlags,
     },
     .xVariable = {.token = 0},
     .xCallback = nullptr,
     .yVariable = {.token = 0},
     .yCallback = PitchSettingOffset,
-    .yScale = -180.0,
+    .yScale = -pitchIndexScale,
 };
 
-static constinit ElementList bankSettingIndexNext[] = {&horizonBall.common, nullptr};
-
-// The pivot lies 92 pixels below the bitmap, so the bar rides the rim above
-// the ball.
 constinit NeedleElement bankSettingIndex = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x1700,
-        .position = {491, 211},
-        .pivot = {7, 102},
+        .resourceId = bankSettingIndexBitmap.id,
+        .position = horizonCentre,
+        .pivot = bankSettingIndexPivot,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = bankSettingIndexNext,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<horizonBall>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = 0},
     .callback = BankSettingAngle,
     .needleParams = {7, 3},
 };
 
-static constinit ElementList horizonBallNext[] = {&horizonBar.common, nullptr};
-
-static constinit FailureEntry horizonBallFailures[] = {{8, 1, 0}, {0, 0, 0}};
-
 constinit NeedleElement horizonBall = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x1600,
-        .position = {491, 211},
-        .pivot = {80, 80},
+        .resourceId = horizonBallBitmap.id,
+        .position = horizonCentre,
+        .pivot = horizonBallPivot,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = horizonBallNext,
-        .failureList = horizonBallFailures,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<horizonBar>,
+        .failureList = FailureListOf<Failure(AttitudeIndicatorSystem, GyroFailureAction)>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = BankAngleToken},
     .callback = nullptr,
     .needleParams = {40, 0},
 };
 
-static constinit FailureEntry horizonBarFailures[] = {{8, 1, 0}, {0, 0, 0}};
-
-// Shown through its window 0x3003.
+// Shown through its window, horizonWindowBitmap.
 constinit SpriteElement horizonBar = {
     .common = {
         .kind = SpriteKind,
-        .resourceId = 0x3000,
-        .position = {387, 106},
-        .pivot = {492, 211},
+        .resourceId = horizonBarBitmap.id,
+        .position = horizonBarPosition,
+        .pivot = horizonBarPivot,
         .gaugeHeader = &gaugeHeader,
         .nextElements = nullptr,
-        .failureList = horizonBarFailures,
-        .drawFlags = FaceDrawFlags,
+        .failureList = FailureListOf<Failure(AttitudeIndicatorSystem, GyroFailureAction)>,
+        .drawFlags = PanelDrawFlags,
     },
     .xVariable = {.token = 0},
     .xCallback = nullptr,
@@ -204,52 +194,48 @@ constinit SpriteElement horizonBar = {
     .spriteParams = {76, 76},
 };
 
-static constinit FailureEntry vacuumNeedleFailures[] = {{4, 2, 0}, {0, 0, 0}};
-
 constinit NeedleElement vacuumNeedle = {
     .common = {
         .kind = NeedleKind,
-        .resourceId = 0x1400,
-        .position = {705, 155},
-        .pivot = {5, 57},
+        .resourceId = vacuumNeedleBitmap.id,
+        .position = vacuumNeedlePosition,
+        .pivot = vacuumNeedlePivot,
         .gaugeHeader = &gaugeHeader,
         .nextElements = nullptr,
-        .failureList = vacuumNeedleFailures,
-        .drawFlags = FaceDrawFlags,
+        .failureList = FailureListOf<Failure(VacuumSystem, NeedleFailureAction)>,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = VacuumToken},
     .callback = VacuumNeedleAngle,
     .needleParams = {0, 7},
 };
 
-// State 0 (off) shows 0x1300, state 1 (on) 0x1303.
+// State 0 (off) shows switchOffBitmap, state 1 (on) switchOnBitmap.
 constinit IconElement engageSwitch = {
     .common = {
         .kind = IconKind,
-        .resourceId = 0x1300,
-        .position = {594, 343},
+        .resourceId = switchOffBitmap.id,
+        .position = engageSwitchPosition,
         .gaugeHeader = &gaugeHeader,
         .nextElements = nullptr,
-        .drawFlags = FaceDrawFlags,
+        .drawFlags = PanelDrawFlags,
     },
     .variable = {.token = AutopilotStateToken},
     .callback = nullptr,
     .stateCount = 2,
 };
 
-static constinit ElementList upperCardNext[] = {&lowerCard.common, nullptr};
-
-// Shown through its window 0x1203.
+// Shown through its window, upperCardWindowBitmap.
 constinit MovingImageElement upperCard = {
     .common = {
         .kind = MovingImageKind,
-        .resourceId = 0x1200,
-        .position = {80, 137},
+        .resourceId = upperCardBitmap.id,
+        .position = upperCardPosition,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = upperCardNext,
+        .nextElements = ElementListOf<lowerCard>,
         .failureList = nullptr,
-        .drawFlags = FaceDrawFlags,
-        .auxFlags = UpperCardAuxFlags,
+        .drawFlags = PanelDrawFlags,
+        .auxFlags = upperCardAuxFlags,
     },
     .xVariable = {.token = HeldHeadingToken},
     .xCallback = HeadingCardValue,
@@ -257,20 +243,17 @@ constinit MovingImageElement upperCard = {
     .xMaximum = 360.0,
 };
 
-static constinit ElementList lowerCardNext[] = {&lubberLine.common, nullptr};
-
-static constinit FailureEntry lowerCardFailures[] = {{11, 1, 0}, {4, 1, 0}, {0, 0, 0}};
-
-// Shown through its window 0x1103.
+// Shown through its window, lowerCardWindowBitmap.
 constinit MovingImageElement lowerCard = {
     .common = {
         .kind = MovingImageKind,
-        .resourceId = 0x1100,
-        .position = {80, 177},
+        .resourceId = lowerCardBitmap.id,
+        .position = lowerCardPosition,
         .gaugeHeader = &gaugeHeader,
-        .nextElements = lowerCardNext,
-        .failureList = lowerCardFailures,
-        .drawFlags = FaceDrawFlags,
+        .nextElements = ElementListOf<lubberLine>,
+        .failureList = FailureListOf<Failure(HeadingIndicatorSystem, GyroFailureAction),
+                                     Failure(VacuumSystem, GyroFailureAction)>,
+        .drawFlags = PanelDrawFlags,
     },
     .xVariable = {.token = GyroHeadingToken},
     .xCallback = HeadingCardValue,
@@ -282,10 +265,12 @@ constinit MovingImageElement lowerCard = {
 constinit StaticImageElement lubberLine = {
     .common = {
         .kind = StaticImageKind,
-        .resourceId = 0x3100,
-        .position = {158, 141},
+        .resourceId = lubberLineBitmap.id,
+        .position = lubberLinePosition,
         .gaugeHeader = &gaugeHeader,
         .nextElements = nullptr,
-        .drawFlags = FaceDrawFlags,
+        .drawFlags = PanelDrawFlags,
     },
 };
+
+}  // namespace

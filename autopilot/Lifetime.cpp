@@ -1,17 +1,28 @@
 #include "autopilot/Lifetime.h"
 
 #include "autopilot/ServoLoop.h"
+#include "autopilot/ServoVariables.h"
 #include "autopilot/SharedSettings.h"
 #include "frame/GaugeArithmetic.h"
 #include "frame/GaugeFrame.h"
+#include "frame/Platform.h"
+
+namespace {
+
+constexpr const char* hostWindowClass = "FS98MAIN";
+constexpr UINT_PTR servoTimerIdentifier = 100;
+constexpr UINT servoTimerIntervalMs = 55;
 
 constinit HWND hostWindow = nullptr;
 constinit UINT_PTR servoTimerId = 0;
 
-namespace {
+UINT_PTR StartServoTimer(HWND window, UINT_PTR timerId, UINT intervalMs) {
+    return SetTimer(window, timerId, intervalMs, ServoTick);
+}
 
-constexpr UINT_PTR ServoTimerIdentifier = 100;
-constexpr UINT ServoTimerIntervalMs = 55;
+void StopServoTimer(HWND window, UINT_PTR timerId) {
+    KillTimer(window, timerId);
+}
 
 // Stops the kept timer once. Without a host window each install gets a fresh
 // thread timer, so one left running would outlive the plug-in; and a stale
@@ -28,18 +39,10 @@ void StopKeptServoTimer() {
 // unmasked the invalid-operation exception would trap on a signalling NaN.
 GAUGE_ARITHMETIC bool AutopilotEngaged() {
     PanelServices().lookupVariable(&engageVar);
-    return engageVar.value == 1.0;
+    return engageVar.value == engagedValue;
 }
 
 }  // namespace
-
-UINT_PTR StartServoTimer(HWND window, UINT_PTR timerId, UINT intervalMs) {
-    return SetTimer(window, timerId, intervalMs, ServoTick);
-}
-
-void StopServoTimer(HWND window, UINT_PTR timerId) {
-    KillTimer(window, timerId);
-}
 
 void InstallServo() {
     InitializeServoVariables();
@@ -48,15 +51,17 @@ void InstallServo() {
 
 void StartServo() {
     StopKeptServoTimer();
-    hostWindow = FindWindowA("FS98MAIN", nullptr);
-    servoTimerId = StartServoTimer(hostWindow, ServoTimerIdentifier, ServoTimerIntervalMs);
+    hostWindow = FindWindowA(hostWindowClass, nullptr);
+    servoTimerId = StartServoTimer(hostWindow, servoTimerIdentifier, servoTimerIntervalMs);
 }
 
 void RunServoAfterUpdate() {
     ServoTick(nullptr, 0, 0, 0);
 }
 
-// The timer stops first, so no timer run follows the neutral commands.
+// The timer stops first, so no timer run follows the neutral commands. They
+// go out heading, bank, pitch, not in the loop's heading, pitch, bank: each
+// is the panel's own order, kept so that the host sees what it always has.
 void StopServo() {
     StopKeptServoTimer();
     if (InGaugeArithmetic(AutopilotEngaged)) {

@@ -4,4 +4,8 @@
 // constant, not the exact ratio.
 inline constexpr double DegreesToRadians = 0.01745329251994;
 
+// How far away the pitch circle is seen, in its radii.
+inline constexpr double viewingDistance = 3.5;
+
+// A point at the angle on the unit pitch circle, seen from viewingDistance.
 double PitchProjection(double angle);

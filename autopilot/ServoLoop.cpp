@@ -1,5 +1,6 @@
 #include "autopilot/ServoLoop.h"
 
+#include "autopilot/EngineDriveFactor.h"
 #include "autopilot/ServoVariables.h"
 #include "autopilot/SettingArithmetic.h"
 #include "autopilot/SharedSettings.h"
@@ -11,8 +12,27 @@ namespace {
 constinit double previousTime = 0.0;
 constinit double pitchIntegrator = 0.0;
 
-constexpr double TermLimit = 3.0;
-constexpr double IntegratorLimit = 100.0;
+constexpr double fullTurnDeg = 360.0;
+constexpr double halfTurnDeg = 180.0;
+constexpr double headingErrorLimitDeg = 5.0;
+constexpr double termLimitDeg = 3.0;
+constexpr double integratorLimit = 100.0;
+
+// The heading channel holds the heading only while the bank setting lies
+// within 9 half degrees of level.
+constexpr int32_t headingHoldBankLimitHalfDeg = 10;
+
+// Command units per degree of error or term, and per unit of integrator.
+constexpr double commandPerDeg = 1000.0;
+constexpr double commandPerIntegratorUnit = 25.0;
+// Integrator units per degree of pitch term and unit of host time.
+constexpr double integratorRatePerDeg = 18.0;
+
+// The channel factor (sensitivity + 24) counts eighths of full gain.
+constexpr double gainPerChannelStep = 0.125;
+// Suction of 5 gives a gain of 1; the engine drive factor the double nearest 1/42.
+constexpr double vacuumGainPerUnit = 0.2;
+constexpr double engineGainPerDrive = 0.023809523809523808;
 
 void Send(int32_t event, int32_t value) {
     PanelServices().sendKeyEvent(event, value);
@@ -22,45 +42,48 @@ void LookUp(ModuleVariable& variable) {
     PanelServices().lookupVariable(&variable);
 }
 
+// Heading, pitch, bank, the order of the loop's commands. The kill step
+// sends its neutral commands heading, bank, pitch (Lifetime.cpp): both orders
+// are the panel's own, and the host sees each as it always has.
 void SendNeutralCommands() {
     Send(HeadingChannelEvent, 0);
     Send(PitchChannelEvent, 0);
     Send(BankChannelEvent, 0);
 }
 
-// One wrap step each way (exactly 180 and -180 stay), then limited to 5.
+// One wrap step each way (exactly 180 and -180 stay), then limited.
 double HeadingError() {
     double error = (IeeeDouble(lowerCardVar.value) - upperCardVar.value).value;
-    if (error > 180.0) {
-        error = (IeeeDouble(error) - 360.0).value;
+    if (error > halfTurnDeg) {
+        error = (IeeeDouble(error) - fullTurnDeg).value;
     }
-    if (error < -180.0) {
-        error = (IeeeDouble(error) + 360.0).value;
+    if (error < -halfTurnDeg) {
+        error = (IeeeDouble(error) + fullTurnDeg).value;
     }
-    return Clamp(error, -5.0, 5.0);
+    return Clamp(error, -headingErrorLimitDeg, headingErrorLimitDeg);
 }
 
 int32_t HeadingCommand(double vacuumGain, double engineGain) {
-    // |bankSetting| >= 10, without abs(), which overflows on INT32_MIN.
+    // Without abs(), which overflows on INT32_MIN.
     const int32_t bankSetting = sharedSettings->bankSetting;
-    if (bankSetting <= -10 || bankSetting >= 10) {
+    if (bankSetting <= -headingHoldBankLimitHalfDeg || bankSetting >= headingHoldBankLimitHalfDeg) {
         return 0;
     }
     const double error = HeadingError();
-    return TruncateToInt32((IeeeDouble(error) * -1000.0 *
+    return TruncateToInt32((IeeeDouble(error) * -commandPerDeg *
                             ChannelFactor(sharedSettings->rudderSensitivity) * vacuumGain *
-                            engineGain * 0.125)
+                            engineGain * gainPerChannelStep)
                                .value);
 }
 
 // A NaN from the host would stick in the integrator for good; it restarts
 // from its neutral value instead, so the integrator stays within its limits.
 void StepPitchIntegrator(double pitchTerm, double elapsed) {
-    pitchIntegrator = (pitchIntegrator + IeeeDouble(pitchTerm) * elapsed * 18.0).value;
-    if (pitchIntegrator < -IntegratorLimit) {
-        pitchIntegrator = -IntegratorLimit;
-    } else if (pitchIntegrator > IntegratorLimit) {
-        pitchIntegrator = IntegratorLimit;
+    pitchIntegrator = (pitchIntegrator + IeeeDouble(pitchTerm) * elapsed * integratorRatePerDeg).value;
+    if (pitchIntegrator < -integratorLimit) {
+        pitchIntegrator = -integratorLimit;
+    } else if (pitchIntegrator > integratorLimit) {
+        pitchIntegrator = integratorLimit;
     } else if (pitchIntegrator != pitchIntegrator) {
         pitchIntegrator = 0.0;
     }
@@ -69,21 +92,22 @@ void StepPitchIntegrator(double pitchTerm, double elapsed) {
 int32_t PitchCommand(double elapsed, double vacuumGain, double engineGain) {
     const double pitchTerm = Clamp(
         (IeeeDouble(IntegerHalf(sharedSettings->pitchSetting)) + pitchVar.value).value,
-        -TermLimit, TermLimit);
+        -termLimitDeg, termLimitDeg);
     StepPitchIntegrator(pitchTerm, elapsed);
-    return TruncateToInt32(((IeeeDouble(pitchIntegrator) * 25.0 + IeeeDouble(pitchTerm) * 1000.0) *
+    return TruncateToInt32(((IeeeDouble(pitchIntegrator) * commandPerIntegratorUnit +
+                             IeeeDouble(pitchTerm) * commandPerDeg) *
                             ChannelFactor(sharedSettings->elevatorSensitivity) * vacuumGain *
-                            engineGain * 0.125)
+                            engineGain * gainPerChannelStep)
                                .value);
 }
 
 int32_t BankCommand(double vacuumGain, double engineGain) {
     const double bankTerm = Clamp(
         (IeeeDouble(bankVar.value) - IntegerHalf(sharedSettings->bankSetting)).value,
-        -TermLimit, TermLimit);
-    return TruncateToInt32((IeeeDouble(bankTerm) * 1000.0 *
+        -termLimitDeg, termLimitDeg);
+    return TruncateToInt32((IeeeDouble(bankTerm) * commandPerDeg *
                             ChannelFactor(sharedSettings->aileronSensitivity) * vacuumGain *
-                            engineGain * 0.125)
+                            engineGain * gainPerChannelStep)
                                .value);
 }
 
@@ -105,8 +129,8 @@ GAUGE_ARITHMETIC void RunServoLoop() {
     // Whoever looked it up last, the loop or the kill step, left this value.
     const double engageBefore = engageVar.value;
     LookUp(engageVar);
-    if (engageVar.value != 1.0) {
-        if (engageBefore == 1.0) {
+    if (engageVar.value != engagedValue) {
+        if (engageBefore == engagedValue) {
             pitchIntegrator = 0.0;
             SendNeutralCommands();
         }
@@ -118,8 +142,8 @@ GAUGE_ARITHMETIC void RunServoLoop() {
     LookUp(pitchVar);
     LookUp(bankVar);
     LookUp(vacuumVar);
-    const double engineGain = (IeeeDouble(EngineDriveFactor()) * 0.023809523809523808).value;
-    const double vacuumGain = (IeeeDouble(vacuumVar.value) * 0.2).value;
+    const double engineGain = (IeeeDouble(EngineDriveFactor()) * engineGainPerDrive).value;
+    const double vacuumGain = (IeeeDouble(vacuumVar.value) * vacuumGainPerUnit).value;
 
     const int32_t headingCommand = HeadingCommand(vacuumGain, engineGain);
     const int32_t pitchCommand = PitchCommand(elapsed, vacuumGain, engineGain);

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "frame/Platform.h"
-#include "frame/HostRecords.h"
 
-extern ModuleVariable engageVar;
-
-void InitializeServoVariables();
-double EngineDriveFactor();
+// One run of the servo loop; a Windows timer routine, so that the timer can
+// call it directly. Its arguments are ignored.
 void CALLBACK ServoTick(HWND window, UINT message, UINT_PTR timerId, DWORD systemTime);

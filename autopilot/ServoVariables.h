@@ -2,8 +2,8 @@
 
 #include "frame/HostRecords.h"
 
-// The loop's standalone variable records; engageVar is also in ServoLoop.h
-// for the kill step.
+// The servo loop's standalone variable records. The kill step looks up
+// engageVar too, and the loop's next run compares against what it left.
 extern ModuleVariable engageVar;
 extern ModuleVariable upperCardVar;
 extern ModuleVariable lowerCardVar;
@@ -11,4 +11,9 @@ extern ModuleVariable pitchVar;
 extern ModuleVariable bankVar;
 extern ModuleVariable vacuumVar;
 extern ModuleVariable timeVar;
-extern ModuleVariable engineVars[4];
+
+// engageVar's value while the autopilot is on; any other value is off.
+inline constexpr double engagedValue = 1.0;
+
+// Hands every record to the host at install, in the panel's order.
+void InitializeServoVariables();

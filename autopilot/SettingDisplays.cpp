@@ -1,3 +1,4 @@
+#include "autopilot/FaceLayout.h"
 #include "autopilot/Knobs.h"
 #include "autopilot/PitchProjection.h"
 #include "autopilot/SettingArithmetic.h"
@@ -6,11 +7,16 @@
 
 namespace {
 
+// The bank setting index stands level at setting 2 and turns half a degree
+// per step.
+constexpr double bankIndexLevelSetting = 2.0;
+constexpr double bankIndexDegPerStep = 0.5;
+
 GAUGE_ARITHMETIC double SensitivityAngle(int32_t SharedSettingsBlock::*field) {
     if (sharedSettings == nullptr) {
         return 0.0;
     }
-    return (IeeeDouble(sharedSettings->*field) * 1.4).value;
+    return (IeeeDouble(sharedSettings->*field) * AutopilotLayout::drumDegreesPerStep).value;
 }
 
 // The subtraction is done in double: exact for every int32, no overflow at
@@ -19,7 +25,7 @@ GAUGE_ARITHMETIC double BankIndexAngle() {
     if (sharedSettings == nullptr) {
         return 0.0;
     }
-    return ((IeeeDouble(sharedSettings->bankSetting) - 2.0) * 0.5).value;
+    return ((IeeeDouble(sharedSettings->bankSetting) - bankIndexLevelSetting) * bankIndexDegPerStep).value;
 }
 
 GAUGE_ARITHMETIC double PitchIndexProjection() {

@@ -1,7 +1,14 @@
 #include "autopilot/SharedSettings.h"
 
-constinit HANDLE settingsMapping = nullptr;
 constinit SharedSettingsBlock* sharedSettings = nullptr;
+
+namespace {
+
+// The last create-or-open's handle; never closed, so that the settings
+// outlive every kill.
+constinit HANDLE settingsMapping = nullptr;
+
+}  // namespace
 
 void MapSharedSettings() {
     settingsMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
@@ -16,7 +23,6 @@ void MapSharedSettings() {
         settingsMapping, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(SharedSettingsBlock)));
 }
 
-// The mapping handle stays open so that the settings outlive every kill.
 void UnmapSharedSettings() {
     if (sharedSettings != nullptr) {
         UnmapViewOfFile(sharedSettings);

@@ -17,7 +17,6 @@ static_assert(sizeof(SharedSettingsBlock) == 20);
 
 inline constexpr const char* SharedSettingsName = "KestorTRIADSharedMemoryObject";
 
-extern HANDLE settingsMapping;
 extern SharedSettingsBlock* sharedSettings;  // null while the block is absent
 
 void MapSharedSettings();

@@ -2,9 +2,10 @@
 
 #include "frame/PanelServices.h"
 
-// What each gauge gives the frame: its header (named gaugeHeader so that the
-// exported Linkage can refer to it), its mouse list and the steps it adds at
-// the frame's hook points. A gauge that adds nothing leaves the hooks null.
+// What each gauge gives the frame, in its Gauge.cpp: its header (named
+// gaugeHeader so that the exported Linkage can refer to it), its mouse list
+// and the steps it adds at the frame's hook points. A gauge that adds nothing
+// leaves the hooks null.
 struct GaugeHooks {
     void (*beforeInstall)();  // before the element tree is installed
     void (*afterInstall)();   // after the mouse list is registered

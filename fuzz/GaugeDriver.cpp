@@ -303,7 +303,7 @@ void GaugeDriver::ClickOnce(int x, int y) {
 
 void GaugeDriver::ReadPoint(ByteReader& in, int& x, int& y) {
     const uint8_t selector = in.Byte();
-    const std::vector<MouseActionArea> areas = host->ActionAreas();
+    const std::vector<MouseActionArea>& areas = host->ActionAreas();
     if ((selector & 3) != 0 && !areas.empty()) {
         const PixelBox box = areas[(selector >> 2) % areas.size()].box;
         // The area and a pixel beyond each edge.
@@ -322,13 +322,13 @@ void GaugeDriver::ReadPoint(ByteReader& in, int& x, int& y) {
 // The gauge keeps one timer for all its instances, and it runs the module's
 // own routine.
 void GaugeDriver::CheckTimers() {
-    const std::vector<WinShim::TimerInfo> timers = WinShim::LiveTimers();
-    FUZZ_CHECK(timers.size() <= 1, std::to_string(timers.size()) + " live timers: an earlier one was left running");
-    for (const WinShim::TimerInfo& timer : timers) {
+    const size_t timers = WinShim::LiveTimerCount();
+    FUZZ_CHECK(timers <= 1, std::to_string(timers) + " live timers: an earlier one was left running");
+    WinShim::VisitLiveTimers([&](const WinShim::TimerInfo& timer) {
         FUZZ_CHECK(timer.routine != nullptr && ModuleBaseOf(reinterpret_cast<const void*>(timer.routine)) == moduleBase,
                    "a live timer runs a routine outside the gauge module");
         servoTick = timer.routine;
-    }
+    });
     FUZZ_CHECK(WinShim::LiveViewCount() <= 1,
                std::to_string(WinShim::LiveViewCount()) + " views mapped: an earlier one was left behind");
 }
@@ -336,7 +336,7 @@ void GaugeDriver::CheckTimers() {
 // A kill stops the one timer and unmaps the one view for every instance; a
 // timer message that still arrives finds nothing to act on.
 void GaugeDriver::AfterKill() {
-    FUZZ_CHECK(WinShim::LiveTimers().empty(), "a timer outlives the kill");
+    FUZZ_CHECK(WinShim::LiveTimerCount() == 0, "a timer outlives the kill");
     FUZZ_CHECK(WinShim::LiveViewCount() == 0, "a mapped view outlives the kill");
     if (servoTick != nullptr) {
         stepLabel = "timer routine after the kill";

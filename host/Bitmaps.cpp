@@ -113,61 +113,115 @@ bool ReadLayout(const unsigned char* bytes, size_t size, Layout& layout, std::st
     return true;
 }
 
-}  // namespace
-
-bool DecodeBitmap(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error) {
+// Where a checked file's pixels lie and how to read them.
+struct Plan {
     Layout layout;
+    size_t pixelOffset = 0;
+    size_t stride = 0;
+    int64_t rows = 0;
+    std::vector<uint32_t> palette;
+};
+
+// Every check a decoding needs, pixel indices beyond a short palette
+// included, so that filling the pixels afterwards cannot fail.
+bool PlanBitmap(const unsigned char* bytes, size_t size, Plan& plan, std::string& error) {
+    Layout& layout = plan.layout;
     if (!ReadLayout(bytes, size, layout, error)) {
         return false;
     }
     const size_t paletteEnd = layout.paletteOffset + layout.paletteCount * layout.paletteEntrySize;
-    const size_t pixelOffset = U32(bytes + 10);
-    const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
-    const size_t stride = static_cast<size_t>((layout.width * layout.bits + 31) / 32 * 4);
-    if (paletteEnd > size || pixelOffset < paletteEnd || pixelOffset > size ||
-        stride * static_cast<size_t>(rows) > size - pixelOffset) {
+    plan.pixelOffset = U32(bytes + 10);
+    plan.rows = layout.height < 0 ? -layout.height : layout.height;
+    plan.stride = static_cast<size_t>((layout.width * layout.bits + 31) / 32 * 4);
+    if (paletteEnd > size || plan.pixelOffset < paletteEnd || plan.pixelOffset > size ||
+        plan.stride * static_cast<size_t>(plan.rows) > size - plan.pixelOffset) {
         error = "truncated BMP";
         return false;
     }
-    std::vector<uint32_t> palette;
     for (uint32_t i = 0; i < layout.paletteCount; ++i) {
         const unsigned char* entry = bytes + layout.paletteOffset + i * layout.paletteEntrySize;
-        palette.push_back(Opaque(entry[2], entry[1], entry[0]));
+        plan.palette.push_back(Opaque(entry[2], entry[1], entry[0]));
     }
-    bitmap.width = static_cast<int32_t>(layout.width);
-    bitmap.height = static_cast<int32_t>(rows);
-    bitmap.bitsPerPixel = static_cast<int32_t>(layout.bits);
-    bitmap.pixels.assign(static_cast<size_t>(layout.width * rows), 0);
-    for (int64_t row = 0; row < rows; ++row) {
-        const int64_t stored = layout.height < 0 ? row : rows - 1 - row;
-        const unsigned char* line = bytes + pixelOffset + static_cast<size_t>(stored) * stride;
-        uint32_t* out = bitmap.pixels.data() + row * layout.width;
+    if (layout.bits > 8 || plan.palette.size() == (size_t{1} << layout.bits)) {
+        return true;
+    }
+    for (int64_t row = 0; row < plan.rows; ++row) {
+        const unsigned char* line = bytes + plan.pixelOffset + static_cast<size_t>(row) * plan.stride;
         for (int64_t x = 0; x < layout.width; ++x) {
-            if (layout.bits <= 8) {
-                const int64_t bit = x * layout.bits;
-                const uint32_t byte = line[bit / 8];
-                const uint32_t index = byte >> (8 - layout.bits - bit % 8) & ((1u << layout.bits) - 1);
-                if (index >= palette.size()) {
-                    error = "BMP pixel index " + std::to_string(index) + " outside its palette";
-                    return false;
-                }
-                out[x] = palette[index];
-            } else if (layout.bits == 24) {
-                const unsigned char* p = line + x * 3;
-                out[x] = Opaque(p[2], p[1], p[0]);
-            } else {
-                const uint32_t word = U32(line + x * 4);
-                out[x] = Opaque(MaskedChannel(word, layout.masks[0]), MaskedChannel(word, layout.masks[1]),
-                                MaskedChannel(word, layout.masks[2]));
+            const int64_t bit = x * layout.bits;
+            const uint32_t index = line[bit / 8] >> (8 - layout.bits - bit % 8) & ((1u << layout.bits) - 1);
+            if (index >= plan.palette.size()) {
+                error = "BMP pixel index " + std::to_string(index) + " outside its palette";
+                return false;
             }
         }
     }
     return true;
 }
 
-// The file header is made anew; its pixel offset lies past the info header,
-// the masks that follow a 40-byte header for BI_BITFIELDS, and the palette.
+void FillRow(const Plan& plan, const unsigned char* line, uint32_t* out) {
+    const Layout& layout = plan.layout;
+    if (layout.bits == 8) {
+        for (int64_t x = 0; x < layout.width; ++x) {
+            out[x] = plan.palette[line[x]];
+        }
+        return;
+    }
+    for (int64_t x = 0; x < layout.width; ++x) {
+        if (layout.bits < 8) {
+            const int64_t bit = x * layout.bits;
+            out[x] = plan.palette[line[bit / 8] >> (8 - layout.bits - bit % 8) & ((1u << layout.bits) - 1)];
+        } else if (layout.bits == 24) {
+            const unsigned char* p = line + x * 3;
+            out[x] = Opaque(p[2], p[1], p[0]);
+        } else {
+            const uint32_t word = U32(line + x * 4);
+            out[x] = Opaque(MaskedChannel(word, layout.masks[0]), MaskedChannel(word, layout.masks[1]),
+                            MaskedChannel(word, layout.masks[2]));
+        }
+    }
+}
+
+// The pixels of a planned file, top row first.
+void FillPixels(const unsigned char* bytes, const Plan& plan, std::vector<uint32_t>& pixels) {
+    const Layout& layout = plan.layout;
+    pixels.resize(static_cast<size_t>(layout.width * plan.rows));
+    for (int64_t row = 0; row < plan.rows; ++row) {
+        const int64_t stored = layout.height < 0 ? row : plan.rows - 1 - row;
+        FillRow(plan, bytes + plan.pixelOffset + static_cast<size_t>(stored) * plan.stride,
+                pixels.data() + row * layout.width);
+    }
+}
+
+// A bitmap resource as a .bmp file: the file header is made anew.
+bool FileOfResource(const unsigned char* bytes, size_t size, std::vector<unsigned char>& file,
+                    std::string& error);
+
+}  // namespace
+
+bool DecodeBitmap(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error) {
+    Plan plan;
+    if (!PlanBitmap(bytes, size, plan, error)) {
+        return false;
+    }
+    bitmap.width = static_cast<int32_t>(plan.layout.width);
+    bitmap.height = static_cast<int32_t>(plan.rows);
+    bitmap.bitsPerPixel = static_cast<int32_t>(plan.layout.bits);
+    FillPixels(bytes, plan, bitmap.pixels);
+    return true;
+}
+
 bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap& bitmap, std::string& error) {
+    std::vector<unsigned char> file;
+    return FileOfResource(bytes, size, file, error) && DecodeBitmap(file.data(), file.size(), bitmap, error);
+}
+
+namespace {
+
+// Its pixel offset lies past the info header, the masks that follow a 40-byte
+// header for BI_BITFIELDS, and the palette.
+bool FileOfResource(const unsigned char* bytes, size_t size, std::vector<unsigned char>& file,
+                    std::string& error) {
     if (size < InfoHeaderSize) {
         error = "bitmap resource shorter than its header";
         return false;
@@ -189,7 +243,7 @@ bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap
         error = "bitmap resource shorter than its palette";
         return false;
     }
-    std::vector<unsigned char> file(FileHeaderSize + size);
+    file.resize(FileHeaderSize + size);
     const uint64_t fileSize = file.size();
     const unsigned char header[FileHeaderSize] = {
         'B', 'M',
@@ -201,17 +255,23 @@ bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap
     };
     std::memcpy(file.data(), header, FileHeaderSize);
     std::memcpy(file.data() + FileHeaderSize, bytes, size);
-    return DecodeBitmap(file.data(), file.size(), bitmap, error);
+    return true;
 }
 
+}  // namespace
+
+// Each bitmap is checked whole now, and its pixels decoded when first asked
+// for: a gauge that is only driven, never drawn, needs none of them.
 void BitmapStore::Load(const GaugeModule& module, std::vector<std::string>& errors) {
     Clear();
     loaded = true;
     for (const ModuleBitmap& bitmap : module.Bitmaps(errors)) {
-        DecodedBitmap decoded;
+        std::vector<unsigned char> file;
         std::string error;
-        const bool read = bitmap.fileHeader ? DecodeBitmap(bitmap.bytes, bitmap.size, decoded, error)
-                                            : DecodeBitmapResource(bitmap.bytes, bitmap.size, decoded, error);
+        Plan plan;
+        const bool read = (bitmap.fileHeader || FileOfResource(bitmap.bytes, bitmap.size, file, error)) &&
+                          PlanBitmap(file.empty() ? bitmap.bytes : file.data(),
+                                     file.empty() ? bitmap.size : file.size(), plan, error);
         if (!read) {
             errors.push_back("bitmap " + std::to_string(bitmap.resourceId) + ": " + error);
             continue;
@@ -221,9 +281,11 @@ void BitmapStore::Load(const GaugeModule& module, std::vector<std::string>& erro
             continue;
         }
         Entry& entry = entries[bitmap.resourceId];
-        entry.pixels = std::move(decoded.pixels);
-        entry.record = {bitmap.resourceId, decoded.width, decoded.height, decoded.bitsPerPixel,
-                        entry.pixels.data()};
+        entry.file = std::move(file);
+        entry.bytes = entry.file.empty() ? bitmap.bytes : entry.file.data();
+        entry.size = entry.file.empty() ? bitmap.size : entry.file.size();
+        entry.record = {bitmap.resourceId, static_cast<int32_t>(plan.layout.width), static_cast<int32_t>(plan.rows),
+                        static_cast<int32_t>(plan.layout.bits), nullptr};
     }
 }
 
@@ -235,6 +297,22 @@ void BitmapStore::Clear() {
 const LoadedBitmap* BitmapStore::Find(int32_t resourceId) const {
     auto found = entries.find(resourceId);
     return found != entries.end() ? &found->second.record : nullptr;
+}
+
+const LoadedBitmap* BitmapStore::Decoded(int32_t resourceId) const {
+    auto found = entries.find(resourceId);
+    if (found == entries.end()) {
+        return nullptr;
+    }
+    Entry& entry = found->second;
+    if (entry.record.pixels == nullptr) {
+        Plan plan;
+        std::string error;
+        PlanBitmap(entry.bytes, entry.size, plan, error);  // checked at load
+        FillPixels(entry.bytes, plan, entry.pixels);
+        entry.record.pixels = entry.pixels.data();
+    }
+    return &entry.record;
 }
 
 std::vector<int32_t> BitmapStore::ResourceIds() const {

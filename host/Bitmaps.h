@@ -37,22 +37,27 @@ bool DecodeBitmapResource(const unsigned char* bytes, size_t size, DecodedBitmap
 
 class GaugeModule;
 
-// The bitmaps of one module.
+// The bitmaps of one module, which stays loaded while they are used.
 class BitmapStore {
 public:
     // Errors are appended, one per bitmap that cannot be read.
     void Load(const GaugeModule& module, std::vector<std::string>& errors);
     void Clear();
     bool Loaded() const { return loaded; }
+    // The record, whose pixels stay null until Decoded is asked for them.
     const LoadedBitmap* Find(int32_t resourceId) const;
+    const LoadedBitmap* Decoded(int32_t resourceId) const;
     std::vector<int32_t> ResourceIds() const;
     bool Owns(const void* record) const;
 
 private:
     struct Entry {
         LoadedBitmap record;
+        const unsigned char* bytes;       // a whole .bmp file: the module's own, or file
+        size_t size;
+        std::vector<unsigned char> file;  // made for a resource without a file header
         std::vector<uint32_t> pixels;
     };
-    std::map<int32_t, Entry> entries;
+    mutable std::map<int32_t, Entry> entries;
     bool loaded = false;
 };

@@ -1,11 +1,11 @@
 #include <cstdio>
 
+#include "frame/ElementRecords.h"
 #include "host/HostState.h"
 #include "host/StringText.h"
 
 namespace {
 
-constexpr int32_t CompanionStep = 3;  // a second bitmap is resourceId + 3
 constexpr int32_t MostIconStates = 64;
 
 std::string Hex(int32_t id) {
@@ -24,7 +24,7 @@ std::vector<int32_t> BitmapsOf(const ElementCommon& element, PanelHost::State& s
             return {id};
         case MovingImageKind:
         case SpriteKind:
-            return {id, id + CompanionStep};
+            return {id, CompanionBitmap(id)};
         case IconKind: {
             const int32_t states = reinterpret_cast<const IconElement&>(element).stateCount;
             if (states < 1 || states > MostIconStates) {
@@ -34,7 +34,7 @@ std::vector<int32_t> BitmapsOf(const ElementCommon& element, PanelHost::State& s
             }
             std::vector<int32_t> ids;
             for (int32_t k = 0; k < states; ++k) {
-                ids.push_back(id + CompanionStep * k);
+                ids.push_back(CompanionBitmap(id, k));
             }
             return ids;
         }
@@ -52,13 +52,12 @@ void InstallElementTree(PanelHost::State& state, ElementCommon* root, void* modu
     if (!state.bitmaps.Loaded()) {
         state.bitmaps.Load(*state.module, state.errors);
     }
-    std::string error;
-    const std::vector<ElementCommon*> order = DrawingOrder(root, &error);
-    if (!error.empty()) {
-        state.Error("InstallElements: " + error);
+    const ElementTree& tree = WalkElementTree(state, root);
+    if (!tree.error.empty()) {
+        state.Error("InstallElements: " + tree.error);
     }
-    for (size_t index = 0; index < order.size(); ++index) {
-        ElementCommon* element = order[index];
+    for (size_t index = 0; index < tree.elements.size(); ++index) {
+        ElementCommon* element = tree.elements[index].record;
         const int number = static_cast<int>(index);
         if (element->kind < StaticImageKind || element->kind > SpriteKind) {
             state.Error("element " + std::to_string(number) + " has unknown kind " +
@@ -76,8 +75,11 @@ void InstallElementTree(PanelHost::State& state, ElementCommon* root, void* modu
             image->loadedImage = const_cast<LoadedBitmap*>(state.bitmaps.Find(element->resourceId));
         } else if (element->kind == StringKind) {
             auto* text = reinterpret_cast<StringElement*>(element);
-            text->text = TextBufferOf(state, text);
+            TextBuffer& buffer = TextBufferOf(state, text);
+            text->text = buffer.bytes.data();
             text->text[0] = '\0';
+            // Room for any text the buffer can hold, so that updates do not allocate.
+            tree.elements[index].values->text.reserve(buffer.bytes.size());
         }
     }
 }

@@ -46,3 +46,29 @@ std::vector<ElementCommon*> DrawingOrder(ElementCommon* root, std::string* error
     }
     return walk.order;
 }
+
+ElementTree* PanelHost::State::TreeOf(const ElementCommon* root) {
+    for (ElementTree& tree : trees) {
+        if (tree.root == root) {
+            return &tree;
+        }
+    }
+    return nullptr;
+}
+
+const ElementTree* PanelHost::State::TreeOf(const ElementCommon* root) const {
+    return const_cast<PanelHost::State*>(this)->TreeOf(root);
+}
+
+ElementTree& WalkElementTree(PanelHost::State& state, ElementCommon* root) {
+    ElementTree* tree = state.TreeOf(root);
+    if (tree == nullptr) {
+        tree = &state.trees.emplace_back();
+        tree->root = root;
+    }
+    tree->elements.clear();
+    for (ElementCommon* element : DrawingOrder(root, &tree->error)) {
+        tree->elements.push_back({element, &state.values[element]});
+    }
+    return *tree;
+}

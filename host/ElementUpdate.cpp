@@ -19,83 +19,94 @@ SourceValue Source(PanelHost::State& state, ModuleVariable& variable, ElementCal
     return {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
-std::vector<SourceValue> NeedleSources(PanelHost::State& state, NeedleElement& needle) {
+// Each source lands in the element's own room, in order.
+[[gnu::always_inline]] inline void UpdateNeedle(PanelHost::State& state, ElementValues& values, NeedleElement& needle) {
     Refresh(state, needle.variable);
-    return {Source(state, needle.variable, needle.callback)};
+    values.sources[0] = Source(state, needle.variable, needle.callback);
+    values.sourceCount = 1;
 }
 
-std::vector<SourceValue> SliderSources(PanelHost::State& state, SliderElement& slider) {
+[[gnu::always_inline]] inline void UpdateSlider(PanelHost::State& state, ElementValues& values, SliderElement& slider) {
     Refresh(state, slider.xVariable);
     Refresh(state, slider.yVariable);
-    return {Source(state, slider.xVariable, slider.xCallback, slider.xScale),
-            Source(state, slider.yVariable, slider.yCallback, slider.yScale)};
+    values.sources[0] = Source(state, slider.xVariable, slider.xCallback, slider.xScale);
+    values.sources[1] = Source(state, slider.yVariable, slider.yCallback, slider.yScale);
+    values.sourceCount = 2;
 }
 
-std::vector<SourceValue> IconSources(PanelHost::State& state, IconElement& icon) {
+[[gnu::always_inline]] inline void UpdateIcon(PanelHost::State& state, ElementValues& values, IconElement& icon) {
     Refresh(state, icon.variable);
-    return {Source(state, icon.variable, icon.callback)};
+    values.sources[0] = Source(state, icon.variable, icon.callback);
+    values.sourceCount = 1;
 }
 
 // The strip's position follows from the shown value between xMinimum and xMaximum.
-std::vector<SourceValue> MovingImageSources(PanelHost::State& state, MovingImageElement& strip) {
+[[gnu::always_inline]] inline void UpdateMovingImage(PanelHost::State& state, ElementValues& values, MovingImageElement& strip) {
     Refresh(state, strip.xVariable);
-    return {Source(state, strip.xVariable, strip.xCallback)};
+    values.sources[0] = Source(state, strip.xVariable, strip.xCallback);
+    values.sourceCount = 1;
 }
 
-std::vector<SourceValue> SpriteSources(PanelHost::State& state, SpriteElement& sprite) {
+[[gnu::always_inline]] inline void UpdateSprite(PanelHost::State& state, ElementValues& values, SpriteElement& sprite) {
     Refresh(state, sprite.xVariable);
     Refresh(state, sprite.yVariable);
     Refresh(state, sprite.angleVariable);
-    return {Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale),
-            Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale),
-            Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale)};
+    values.sources[0] = Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale);
+    values.sources[1] = Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale);
+    values.sources[2] = Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
+    values.sourceCount = 3;
 }
 
-std::vector<SourceValue> StringSources(PanelHost::State& state, StringElement& text) {
-    std::vector<SourceValue> sources;
-    for (ModuleVariable& variable : text.variables) {
+void UpdateString(PanelHost::State& state, ElementValues& values, StringElement& text, int index) {
+    for (size_t i = 0; i < std::size(text.variables); ++i) {
+        ModuleVariable& variable = text.variables[i];
         Refresh(state, variable);
-        sources.push_back({variable.token, variable.value, variable.value});
+        values.sources[i] = {variable.token, variable.value, variable.value};
     }
-    return sources;
+    values.sourceCount = std::size(text.variables);
+    if (values.textBuffer == nullptr) {
+        values.textBuffer = &TextBufferOf(state, &text);
+    }
+    RunStringCallback(state, &text, *values.textBuffer, index, values.text);
+    values.hasText = true;
 }
 
 }  // namespace
 
+// The order walked at install serves every update. Callbacks may call
+// services, even install the tree anew: the order is read by index, and the
+// values stay where they are.
 void UpdateElementTree(PanelHost::State& state, ElementCommon* root) {
-    std::string error;
-    const std::vector<ElementCommon*> order = DrawingOrder(root, &error);
-    if (!error.empty()) {
-        state.Error("UpdateElements: " + error);
+    ElementTree* found = state.TreeOf(root);
+    ElementTree& tree = found != nullptr ? *found : WalkElementTree(state, root);
+    if (!tree.error.empty()) {
+        state.Error("UpdateElements: " + tree.error);
     }
-    for (size_t index = 0; index < order.size(); ++index) {
-        ElementCommon* element = order[index];
-        ElementValues& values = state.values[element];
+    for (size_t index = 0; index < tree.elements.size(); ++index) {
+        ElementCommon* element = tree.elements[index].record;
+        ElementValues& values = *tree.elements[index].values;
         switch (element->kind) {
             case StaticImageKind:
-                values.sources.clear();
+                values.sourceCount = 0;
                 break;
             case NeedleKind:
-                values.sources = NeedleSources(state, *reinterpret_cast<NeedleElement*>(element));
+                UpdateNeedle(state, values, *reinterpret_cast<NeedleElement*>(element));
                 break;
             case SliderKind:
-                values.sources = SliderSources(state, *reinterpret_cast<SliderElement*>(element));
+                UpdateSlider(state, values, *reinterpret_cast<SliderElement*>(element));
                 break;
             case IconKind:
-                values.sources = IconSources(state, *reinterpret_cast<IconElement*>(element));
+                UpdateIcon(state, values, *reinterpret_cast<IconElement*>(element));
                 break;
             case MovingImageKind:
-                values.sources = MovingImageSources(state, *reinterpret_cast<MovingImageElement*>(element));
+                UpdateMovingImage(state, values, *reinterpret_cast<MovingImageElement*>(element));
                 break;
             case SpriteKind:
-                values.sources = SpriteSources(state, *reinterpret_cast<SpriteElement*>(element));
+                UpdateSprite(state, values, *reinterpret_cast<SpriteElement*>(element));
                 break;
-            case StringKind: {
-                auto* text = reinterpret_cast<StringElement*>(element);
-                values.sources = StringSources(state, *text);
-                values.text = RunStringCallback(state, text, static_cast<int>(index));
+            case StringKind:
+                UpdateString(state, values, *reinterpret_cast<StringElement*>(element), static_cast<int>(index));
                 break;
-            }
             default:
                 state.Error("element " + std::to_string(index) + " has unknown kind " +
                             std::to_string(element->kind));

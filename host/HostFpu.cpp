@@ -90,38 +90,28 @@ bool UseEnvironmentControlWord() {
     return word && SetGaugeCallControlWord(word);
 }
 
-uint16_t EnterGauge() {
 #if defined(__i386__)
+
+uint16_t EnterGauge() {
     const uint16_t found = Current();
     Load(gaugeCallWord);
     return found;
-#else
-    return HostControlWord;
-#endif
 }
 
 bool LeaveGauge(uint16_t found) {
-#if defined(__i386__)
     const bool handedBack = Current() == gaugeCallWord;
     Load(found);
     return handedBack;
-#else
-    (void)found;
-    return true;
-#endif
 }
 
-OwnControlWord::OwnControlWord() : found(HostControlWord) {
-#if defined(__i386__)
-    found = Current();
+OwnControlWord::OwnControlWord() : found(Current()) {
     Load(HostControlWord);
-#endif
 }
 
 OwnControlWord::~OwnControlWord() {
-#if defined(__i386__)
     Load(found);
-#endif
 }
+
+#endif
 
 }  // namespace HostFpu

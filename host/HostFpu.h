@@ -38,20 +38,36 @@ bool UseEnvironmentControlWord();
 // Around one call into a gauge: Enter loads the gauge-call word and returns
 // the word it found; Leave is false when the gauge left another word than the
 // one it was called with, and puts the found word back.
+#if defined(__i386__)
 uint16_t EnterGauge();
 bool LeaveGauge(uint16_t found);
+#else
+// Inline where there is no word to steer, so that every call costs nothing.
+inline uint16_t EnterGauge() {
+    return HostControlWord;
+}
+inline bool LeaveGauge(uint16_t) {
+    return true;
+}
+#endif
 
 // For the span of a service the gauge calls: the host's own word, and the
 // gauge's back afterwards.
 class OwnControlWord {
 public:
+#if defined(__i386__)
     OwnControlWord();
     ~OwnControlWord();
+#else
+    OwnControlWord() {}
+#endif
     OwnControlWord(const OwnControlWord&) = delete;
     OwnControlWord& operator=(const OwnControlWord&) = delete;
 
+#if defined(__i386__)
 private:
     uint16_t found;
+#endif
 };
 
 }  // namespace HostFpu

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
+#include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,9 +19,38 @@
 
 // The host's inner state, shared by its source files.
 
+// The text buffer the host hands a string element, and what is known of its
+// guard: the bytes from guardFrom on hold the canary when guardIntact.
+struct TextBuffer {
+    std::vector<char> bytes;
+    size_t guardFrom = 0;
+    bool guardIntact = false;
+};
+
+// What an element's last update gave it. The host keeps one per element
+// record for as long as the module is loaded, in place.
 struct ElementValues {
-    std::vector<SourceValue> sources;
-    std::optional<std::string> text;
+    static constexpr size_t MostSources = 3;
+
+    std::array<SourceValue, MostSources> sources{};
+    size_t sourceCount = 0;
+    bool hasText = false;
+    std::string text;
+    TextBuffer* textBuffer = nullptr;  // string elements, once updated
+};
+
+struct DrawnElement {
+    ElementCommon* record;
+    ElementValues* values;
+};
+
+// An element tree as the host walked it once, at install (or at the first
+// update of a tree never installed): the drawing order, with each element's
+// values. Updates reuse it, so that they allocate nothing.
+struct ElementTree {
+    ElementCommon* root = nullptr;
+    std::vector<DrawnElement> elements;
+    std::string error;  // why the walk stopped early, if it did
 };
 
 struct MouseListState {
@@ -27,9 +58,16 @@ struct MouseListState {
     GaugeHeader* header = nullptr;
     PixelSize extent{0, 0};
     bool registered = false;
+    std::vector<MouseActionArea> areas;  // of the installed list, found at install
 };
 
 struct PanelHost::State {
+    // Room for the key events of a long run between two takes, so that
+    // sending one does not allocate.
+    static constexpr size_t KeyEventRoom = 4096;
+
+    State() { keyEvents.reserve(KeyEventRoom); }
+
     std::unique_ptr<GaugeModule> module;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
@@ -43,15 +81,28 @@ struct PanelHost::State {
 
     BitmapStore bitmaps;
     std::map<const ElementCommon*, ElementValues> values;
+    // One per root seen, usually the header's alone; a deque keeps each in place.
+    std::deque<ElementTree> trees;
     // Each string element's text buffer; map nodes keep the buffers in place.
-    std::map<const StringElement*, std::vector<char>> textBuffers;
+    std::map<const StringElement*, TextBuffer> textBuffers;
     MouseListState mouse;
     std::function<void()> plotHandler;
 
     GaugeHeader* Header() const;
     ElementCommon* Root() const;
+    ElementTree* TreeOf(const ElementCommon* root);
+    const ElementTree* TreeOf(const ElementCommon* root) const;
     void Error(std::string message);
-    void Log(const char* service, std::vector<uintptr_t> arguments);
+    // Nothing is done, nothing built, while the log is off.
+    template <typename... Arguments>
+    void Log(const char* service, Arguments... arguments) {
+        if (logServiceCalls) [[unlikely]] {
+            LogCall(service, {static_cast<uintptr_t>(arguments)...});
+        }
+    }
+
+private:
+    void LogCall(const char* service, std::initializer_list<uintptr_t> arguments);
 };
 
 // Runs one call into the gauge with the control word the host hands gauges
@@ -84,6 +135,10 @@ void FillServiceTable(PanelServiceTable& table);
 // list in order, each with its own branch. A cycle or an absurd size stops
 // the walk with an error.
 std::vector<ElementCommon*> DrawingOrder(ElementCommon* root, std::string* error = nullptr);
+
+// Walks the tree of root afresh into the host's record of it; the record and
+// the values of its elements stay in place.
+ElementTree& WalkElementTree(PanelHost::State& state, ElementCommon* root);
 
 void InstallElementTree(PanelHost::State& state, ElementCommon* root, void* moduleHandle);
 void UpdateElementTree(PanelHost::State& state, ElementCommon* root);

@@ -21,17 +21,17 @@ std::vector<MouseActionArea> ListActionAreas(const MouseRect* list, std::string*
     int index = 0;
     for (; list != nullptr && index < MaximumEntries && problem.empty(); ++index) {
         const MouseRect& entry = list[index];
-        const std::string at = "mouse list entry " + std::to_string(index);
+        const auto at = [index] { return "mouse list entry " + std::to_string(index); };
         if (index == 0 && entry.kind != MouseAreaOpen) {
-            problem = at + " does not open the outer area";
+            problem = at() + " does not open the outer area";
             break;
         }
         switch (entry.kind) {
             case MouseAreaOpen:
                 if (index > 0 && origins.empty()) {
-                    problem = at + " opens an area after the outer area was closed";
+                    problem = at() + " opens an area after the outer area was closed";
                 } else if (origins.size() > 1) {
-                    problem = at + " opens an area inside a group";
+                    problem = at() + " opens an area inside a group";
                 } else {
                     origins.push_back(origins.empty() ? PixelPoint{0, 0}
                                                       : PixelPoint{entry.box.x, entry.box.y});
@@ -39,7 +39,7 @@ std::vector<MouseActionArea> ListActionAreas(const MouseRect* list, std::string*
                 break;
             case MouseAction:
                 if (origins.empty()) {
-                    problem = at + " is an action area outside every area";
+                    problem = at() + " is an action area outside every area";
                 } else {
                     const PixelPoint origin = origins.back();
                     areas.push_back({index, &entry,
@@ -49,21 +49,21 @@ std::vector<MouseActionArea> ListActionAreas(const MouseRect* list, std::string*
                 break;
             case MouseAreaClose:
                 if (origins.empty()) {
-                    problem = at + " closes an area that is not open";
+                    problem = at() + " closes an area that is not open";
                 } else {
                     origins.pop_back();
                 }
                 break;
             case MouseListEnd:
                 if (!origins.empty()) {
-                    problem = at + " ends the list with areas still open";
+                    problem = at() + " ends the list with areas still open";
                 }
                 if (error != nullptr) {
                     *error = problem;
                 }
                 return areas;
             default:
-                problem = at + " has unknown kind " + std::to_string(entry.kind);
+                problem = at() + " has unknown kind " + std::to_string(entry.kind);
                 break;
         }
     }

@@ -25,10 +25,8 @@ void PanelHost::State::Error(std::string message) {
     errors.push_back(std::move(message));
 }
 
-void PanelHost::State::Log(const char* service, std::vector<uintptr_t> arguments) {
-    if (logServiceCalls) {
-        serviceCalls.push_back({service, std::move(arguments)});
-    }
+void PanelHost::State::LogCall(const char* service, std::initializer_list<uintptr_t> arguments) {
+    serviceCalls.push_back({service, arguments});
 }
 
 PanelHost::PanelHost() : state(new State) {
@@ -139,6 +137,7 @@ void PanelHost::Unload() {
     }
     // Everything that points into the module goes before the module does.
     KillTimersInto(*state->module);
+    state->trees.clear();
     state->values.clear();
     state->textBuffers.clear();
     state->bitmaps.Clear();
@@ -241,17 +240,27 @@ const std::map<int32_t, double>& PanelHost::Variables() const {
     return state->variables.All();
 }
 
+void PanelHost::VisitVariables(const std::function<void(int32_t token, double value)>& visit) const {
+    state->variables.ForEach(visit);
+}
+
 void PanelHost::AdvanceTime(uint64_t ms) {
     ActivateHost(state);
-    const double startTime = Variable(TimeToken);
-    const uint64_t startClock = WinShim::Now();
+    // The handlers see everything through one pointer, small enough for
+    // std::function to keep in place rather than on the heap.
+    struct Start {
+        State* state;
+        double time;
+        uint64_t clock;
+    } start{state, Variable(TimeToken), WinShim::Now()};
+    const Start* from = &start;
     WinShim::AdvanceClock(
         ms,
-        [&](uint64_t now) {
-            SetVariable(TimeToken, startTime + static_cast<double>(now - startClock) / 1000.0);
+        [from](uint64_t now) {
+            from->state->variables.Set(TimeToken, from->time + static_cast<double>(now - from->clock) / 1000.0);
         },
-        [&](const WinShim::TimerInfo& timer, DWORD now) {
-            CallIntoGauge(*state, "a timer routine",
+        [from](const WinShim::TimerInfo& timer, DWORD now) {
+            CallIntoGauge(*from->state, "a timer routine",
                           [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); });
         });
 }
@@ -260,8 +269,15 @@ const std::vector<KeyEventRecord>& PanelHost::KeyEvents() const {
     return state->keyEvents;
 }
 
+// The host's own list keeps its room.
 std::vector<KeyEventRecord> PanelHost::TakeKeyEvents() {
-    return std::exchange(state->keyEvents, {});
+    std::vector<KeyEventRecord> taken(state->keyEvents.begin(), state->keyEvents.end());
+    ClearKeyEvents();
+    return taken;
+}
+
+void PanelHost::ClearKeyEvents() {
+    state->keyEvents.clear();
 }
 
 void PanelHost::SetPlotHandler(std::function<void()> handler) {
@@ -297,8 +313,7 @@ ClickResult PanelHost::Click(int x, int y) {
     if (!state->mouse.registered) {
         return result;
     }
-    const std::vector<MouseActionArea> areas = ListActionAreas(state->mouse.list);
-    const MouseActionArea* area = AreaAt(areas, x, y);
+    const MouseActionArea* area = AreaAt(state->mouse.areas, x, y);
     if (area == nullptr) {
         return result;
     }
@@ -333,35 +348,62 @@ PixelSize PanelHost::MouseAreaExtent() const {
     return state->mouse.extent;
 }
 
-std::vector<MouseActionArea> PanelHost::ActionAreas() const {
-    return ListActionAreas(state->mouse.list);
+const std::vector<MouseActionArea>& PanelHost::ActionAreas() const {
+    return state->mouse.areas;
 }
 
 const MouseRect* PanelHost::ActionAreaAt(int x, int y) const {
-    const std::vector<MouseActionArea> areas = ListActionAreas(state->mouse.list);
-    const MouseActionArea* area = AreaAt(areas, x, y);
+    const MouseActionArea* area = AreaAt(state->mouse.areas, x, y);
     return area != nullptr ? area->entry : nullptr;
+}
+
+namespace {
+
+ElementView ViewOf(int index, ElementCommon* element, const ElementValues* values) {
+    static const std::string noText;
+    ElementView view{index, element, {}, nullptr};
+    if (values != nullptr) {
+        view.sources = std::span(values->sources.data(), values->sourceCount);
+        view.text = values->hasText ? &values->text : nullptr;
+    }
+    if (element->kind == StringKind && view.text == nullptr) {
+        view.text = &noText;
+    }
+    return view;
+}
+
+}  // namespace
+
+// The order walked at install, or a walk now for a tree the host never saw.
+void PanelHost::VisitElements(const std::function<void(const ElementView& element)>& visit) const {
+    ElementCommon* root = state->Root();
+    if (const ElementTree* tree = state->TreeOf(root); tree != nullptr && root != nullptr) {
+        for (size_t index = 0; index < tree->elements.size(); ++index) {
+            const DrawnElement& drawn = tree->elements[index];
+            visit(ViewOf(static_cast<int>(index), drawn.record, drawn.values));
+        }
+        return;
+    }
+    int index = 0;
+    for (ElementCommon* element : DrawingOrder(root)) {
+        const auto found = state->values.find(element);
+        visit(ViewOf(index++, element, found != state->values.end() ? &found->second : nullptr));
+    }
 }
 
 std::vector<ElementState> PanelHost::Elements() const {
     std::vector<ElementState> elements;
-    for (ElementCommon* element : DrawingOrder(state->Root())) {
-        ElementState entry{static_cast<int>(elements.size()), element, element->kind, element->resourceId,
-                           element->position, {}, std::nullopt};
-        if (auto found = state->values.find(element); found != state->values.end()) {
-            entry.sources = found->second.sources;
-            entry.text = found->second.text;
-        }
-        if (element->kind == StringKind && !entry.text) {
-            entry.text = std::string();
-        }
-        elements.push_back(std::move(entry));
-    }
+    VisitElements([&](const ElementView& view) {
+        const ElementCommon* element = view.record;
+        elements.push_back({view.index, view.record, element->kind, element->resourceId, element->position,
+                            std::vector<SourceValue>(view.sources.begin(), view.sources.end()),
+                            view.text != nullptr ? std::optional<std::string>(*view.text) : std::nullopt});
+    });
     return elements;
 }
 
 const LoadedBitmap* PanelHost::Bitmap(int32_t resourceId) const {
-    return state->bitmaps.Find(resourceId);
+    return state->bitmaps.Decoded(resourceId);
 }
 
 PixelSize PanelHost::FaceSize() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,15 @@ struct ElementState {
     PixelPoint position;
     std::vector<SourceValue> sources;
     std::optional<std::string> text;  // strings only
+};
+
+// An element as the last update left it, seen in place: valid until the host
+// is next called.
+struct ElementView {
+    int index;
+    ElementCommon* record;
+    std::span<const SourceValue> sources;
+    const std::string* text;  // strings only, null for other kinds
 };
 
 struct ClickResult {
@@ -97,6 +107,8 @@ public:
     void SetVariable(int32_t token, double value);
     double Variable(int32_t token) const;
     const std::map<int32_t, double>& Variables() const;
+    // The same in order of token, seen in place.
+    void VisitVariables(const std::function<void(int32_t token, double value)>& visit) const;
 
     // Moves the simulated clock by ms, firing due timers in order, and the
     // time variable (604) by ms / 1000 seconds: at each firing it reads the
@@ -106,6 +118,7 @@ public:
     // Key events the gauge sent, or that clicks sent, in order.
     const std::vector<KeyEventRecord>& KeyEvents() const;
     std::vector<KeyEventRecord> TakeKeyEvents();
+    void ClearKeyEvents();
 
     // Runs at every PlotElements call, after it is logged: the renderer
     // (host/render) draws the face there. None by default; null removes it.
@@ -127,12 +140,14 @@ public:
     bool MouseListRegistered() const;
     const MouseRect* MouseList() const;  // as installed, null before
     PixelSize MouseAreaExtent() const;   // of the outer area, from InstallMouseList
-    std::vector<MouseActionArea> ActionAreas() const;
+    const std::vector<MouseActionArea>& ActionAreas() const;
     // The action area a left click at (x, y) would hit, registered or not.
     const MouseRect* ActionAreaAt(int x, int y) const;
 
     // The element tree in drawing order with the values of the last update.
     std::vector<ElementState> Elements() const;
+    // The same seen in place, without copies.
+    void VisitElements(const std::function<void(const ElementView& element)>& visit) const;
 
     // The loaded bitmap of a resource of the module, or null.
     const LoadedBitmap* Bitmap(int32_t resourceId) const;

@@ -9,10 +9,14 @@ namespace {
 
 PanelHost::State* activeHost = nullptr;
 
+[[gnu::cold, gnu::noinline]] void SayNoHost(const char* service) {
+    std::fprintf(stderr, "panel host: %s called with no host serving\n", service);
+}
+
 // A call that no host can take (after its host is gone) still gets said.
 PanelHost::State* Host(const char* service) {
-    if (activeHost == nullptr) {
-        std::fprintf(stderr, "panel host: %s called with no host serving\n", service);
+    if (activeHost == nullptr) [[unlikely]] {
+        SayNoHost(service);
     }
     return activeHost;
 }
@@ -24,7 +28,7 @@ uintptr_t Arg(const void* pointer) {
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("QueryElements")) {
-        host->Log("QueryElements", {Arg(root)});
+        host->Log("QueryElements", Arg(root));
     }
     return PanelHost::QueryElementsResult;
 }
@@ -32,7 +36,7 @@ int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
 void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle module) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InstallElements")) {
-        host->Log("InstallElements", {Arg(root), Arg(module)});
+        host->Log("InstallElements", Arg(root), Arg(module));
         InstallElementTree(*host, root, module);
     }
 }
@@ -40,14 +44,14 @@ void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle m
 void HOSTCALL REALIGNS_STACK InitializeElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeElements")) {
-        host->Log("InitializeElements", {Arg(root)});
+        host->Log("InitializeElements", Arg(root));
     }
 }
 
 void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("UpdateElements")) {
-        host->Log("UpdateElements", {Arg(root)});
+        host->Log("UpdateElements", Arg(root));
         UpdateElementTree(*host, root);
     }
 }
@@ -55,7 +59,7 @@ void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
 void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argument) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("GenerateElements")) {
-        host->Log("GenerateElements", {Arg(root), argument});
+        host->Log("GenerateElements", Arg(root), argument);
     }
 }
 
@@ -63,7 +67,7 @@ void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argu
 void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("PlotElements")) {
-        host->Log("PlotElements", {Arg(root)});
+        host->Log("PlotElements", Arg(root));
         if (host->plotHandler) {
             host->plotHandler();
         }
@@ -73,7 +77,7 @@ void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
 void HOSTCALL REALIGNS_STACK KillElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("KillElements")) {
-        host->Log("KillElements", {Arg(root)});
+        host->Log("KillElements", Arg(root));
         KillElementTree(*host, root);
     }
 }
@@ -84,7 +88,7 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
     if (host == nullptr) {
         return;
     }
-    host->Log("InstallMouseList", {Arg(list), Arg(header), Arg(faceSize)});
+    host->Log("InstallMouseList", Arg(list), Arg(header), Arg(faceSize));
     PixelSize extent{0, 0};
     if (faceSize != nullptr) {
         std::memcpy(&extent, faceSize, sizeof extent);
@@ -92,11 +96,11 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
         host->Error("InstallMouseList was given no face size");
     }
     std::string error;
-    ListActionAreas(list, &error);
+    std::vector<MouseActionArea> areas = ListActionAreas(list, &error);
     if (!error.empty()) {
         host->Error("InstallMouseList: " + error);
     }
-    host->mouse = {.list = list, .header = header, .extent = extent, .registered = false};
+    host->mouse = {.list = list, .header = header, .extent = extent, .registered = false, .areas = std::move(areas)};
 }
 
 void HOSTCALL REALIGNS_STACK RegisterMouseList(MouseRect* list, GaugeHeader* header) {
@@ -105,7 +109,7 @@ void HOSTCALL REALIGNS_STACK RegisterMouseList(MouseRect* list, GaugeHeader* hea
     if (host == nullptr) {
         return;
     }
-    host->Log("RegisterMouseList", {Arg(list), Arg(header)});
+    host->Log("RegisterMouseList", Arg(list), Arg(header));
     if (list != host->mouse.list) {
         host->Error("RegisterMouseList of a list that was not installed");
         return;
@@ -119,7 +123,7 @@ void HOSTCALL REALIGNS_STACK UnregisterMouseList(MouseRect* list, GaugeHeader* h
     if (host == nullptr) {
         return;
     }
-    host->Log("UnregisterMouseList", {Arg(list), Arg(header)});
+    host->Log("UnregisterMouseList", Arg(list), Arg(header));
     if (list == host->mouse.list) {
         host->mouse.registered = false;
     }
@@ -128,7 +132,7 @@ void HOSTCALL REALIGNS_STACK UnregisterMouseList(MouseRect* list, GaugeHeader* h
 void HOSTCALL REALIGNS_STACK SendKeyEvent(int32_t event, int32_t value) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("SendKeyEvent")) {
-        host->Log("SendKeyEvent", {static_cast<uint32_t>(event), static_cast<uint32_t>(value)});
+        host->Log("SendKeyEvent", static_cast<uint32_t>(event), static_cast<uint32_t>(value));
         SendKey(*host, event, value);
     }
 }
@@ -136,7 +140,7 @@ void HOSTCALL REALIGNS_STACK SendKeyEvent(int32_t event, int32_t value) {
 void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeVariable")) {
-        host->Log("InitializeVariable", {Arg(variable)});
+        host->Log("InitializeVariable", Arg(variable));
         variable->value = host->variables.Get(variable->token);
     }
 }
@@ -144,7 +148,7 @@ void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
 void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("LookupVariable")) {
-        host->Log("LookupVariable", {Arg(variable)});
+        host->Log("LookupVariable", Arg(variable));
         variable->value = host->variables.Get(variable->token);
     }
 }

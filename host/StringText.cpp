@@ -15,45 +15,77 @@ size_t Allowed(const StringElement* element) {
     return static_cast<size_t>(std::clamp(element->maxChars, 0, LargestMaxChars)) + 1;
 }
 
+bool AllCanary(const char* bytes, size_t size) {
+    static const auto canaries = [] {
+        std::array<char, MinimumBuffer> filled;
+        filled.fill(Canary);
+        return filled;
+    }();
+    for (size_t at = 0; at < size; at += canaries.size()) {
+        const size_t part = std::min(canaries.size(), size - at);
+        if (std::memcmp(bytes + at, canaries.data(), part) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-char* TextBufferOf(PanelHost::State& state, StringElement* element) {
-    std::vector<char>& buffer = state.textBuffers[element];
-    if (buffer.empty()) {
-        buffer.assign(std::max(MinimumBuffer, Allowed(element) + OverrunRoom), Canary);
+TextBuffer& TextBufferOf(PanelHost::State& state, StringElement* element) {
+    TextBuffer& buffer = state.textBuffers[element];
+    if (buffer.bytes.empty()) {
+        buffer.bytes.assign(std::max(MinimumBuffer, Allowed(element) + OverrunRoom), Canary);
+        buffer.guardFrom = Allowed(element);
+        buffer.guardIntact = true;
     }
-    return buffer.data();
+    return buffer;
 }
 
 bool IsHostTextBuffer(const PanelHost::State& state, const StringElement* element) {
     auto found = state.textBuffers.find(element);
-    return found != state.textBuffers.end() && element->text == found->second.data();
+    return found != state.textBuffers.end() && element->text == found->second.bytes.data();
 }
 
-std::string RunStringCallback(PanelHost::State& state, StringElement* element, int index) {
-    char* buffer = TextBufferOf(state, element);
-    const size_t size = state.textBuffers[element].size();
-    std::fill(buffer, buffer + size, Canary);
-    element->text = buffer;
+// Before the call the text's own bytes get the canary, and the guard after
+// them too unless it is known to hold it still; after the call the guard is
+// compared whole, and the text's end found within its own bytes.
+void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuffer& buffer, int index,
+                       std::string& text) {
+    char* bytes = buffer.bytes.data();
+    const size_t size = buffer.bytes.size();
+    const size_t guardFrom = std::min(Allowed(element), size);
+    std::memset(bytes, Canary, buffer.guardIntact && buffer.guardFrom == guardFrom ? guardFrom : size);
+    buffer.guardFrom = guardFrom;
+    buffer.guardIntact = true;
+    element->text = bytes;
     if (element->callback == nullptr) {
         state.Error("string element " + std::to_string(index) + " has no callback");
-        buffer[0] = '\0';
-        return {};
+        bytes[0] = '\0';
+        text.clear();
+        return;
     }
     auto* callback = element->callback;
     CallIntoGauge(state, "a string callback", [&] { callback(element); });
 
-    const size_t allowed = Allowed(element);
-    size_t written = size;
-    while (written > 0 && buffer[written - 1] == Canary) {
+    size_t written = guardFrom;
+    if (!AllCanary(bytes + guardFrom, size - guardFrom)) {
+        buffer.guardIntact = false;
+        written = size;
+    }
+    while (written > 0 && bytes[written - 1] == Canary) {
         --written;
     }
-    const char* end = static_cast<const char*>(std::memchr(buffer, '\0', written));
+    const size_t allowed = Allowed(element);
+    const char* end = static_cast<const char*>(std::memchr(bytes, '\0', written));
     if (written > allowed) {
         state.Error("string element " + std::to_string(index) + " wrote " + std::to_string(written) +
                     " bytes into its text buffer, more than maxChars + 1 = " + std::to_string(allowed));
     } else if (end == nullptr) {
         state.Error("string element " + std::to_string(index) + " left its text without a NUL");
     }
-    return std::string(buffer, end != nullptr ? static_cast<size_t>(end - buffer) : written);
+    // Within the room reserved at install: no allocation.
+    const size_t length = end != nullptr ? static_cast<size_t>(end - bytes) : written;
+    text.resize(length);
+    std::memcpy(text.data(), bytes, length);
 }

@@ -1,10 +1,21 @@
 #include "host/VariableStore.h"
 
-double VariableStore::Get(int32_t token) const {
-    auto found = values.find(token);
-    return found != values.end() ? found->second : 0.0;
+double VariableStore::Other(int32_t token) const {
+    auto found = others.find(token);
+    return found != others.end() ? found->second : 0.0;
 }
 
 void VariableStore::Set(int32_t token, double value) {
-    values[token] = value;
+    if (InTable(token)) {
+        table[static_cast<uint32_t>(token)] = value;
+        inTable[static_cast<uint32_t>(token) / 64] |= uint64_t{1} << (static_cast<uint32_t>(token) % 64);
+    } else {
+        others[token] = value;
+    }
+}
+
+const std::map<int32_t, double>& VariableStore::All() const {
+    all.clear();
+    ForEach([&](int32_t token, double value) { all.emplace_hint(all.end(), token, value); });
+    return all;
 }

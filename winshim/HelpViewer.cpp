@@ -17,7 +17,7 @@ extern "C" BOOL WINAPI WinHelpA(HWND owner, LPCSTR helpFile, UINT command, ULONG
 
 namespace WinShim {
 
-std::vector<HelpRequest> HelpRequests() {
+const std::vector<HelpRequest>& HelpRequests() {
     return Requests();
 }
 

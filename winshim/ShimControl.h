@@ -53,8 +53,12 @@ void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
                   const std::function<void(const TimerInfo& timer, DWORD now)>& dispatch);
 uint64_t Now();
 std::vector<TimerInfo> LiveTimers();
+// The same seen in place, without a copy.
+void VisitLiveTimers(const std::function<void(const TimerInfo& timer)>& visit);
+size_t LiveTimerCount();
 
-std::vector<HelpRequest> HelpRequests();
+// Valid until the next help request or clearing.
+const std::vector<HelpRequest>& HelpRequests();
 void ClearHelpRequests();
 
 // Named mappings: views currently mapped of a name, and a view the host maps

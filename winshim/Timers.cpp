@@ -157,12 +157,22 @@ uint64_t Now() {
 
 std::vector<TimerInfo> LiveTimers() {
     std::vector<TimerInfo> live;
+    VisitLiveTimers([&](const TimerInfo& timer) { live.push_back(timer); });
+    return live;
+}
+
+size_t LiveTimerCount() {
+    size_t count = 0;
+    VisitLiveTimers([&](const TimerInfo&) { ++count; });
+    return count;
+}
+
+void VisitLiveTimers(const std::function<void(const TimerInfo& timer)>& visit) {
     for (const Timer& timer : State().timers) {
         if (timer.live) {
-            live.push_back(timer.info);
+            visit(timer.info);
         }
     }
-    return live;
 }
 
 void Detail::KillWindowTimers(HWND window) {

@@ -1,8 +1,11 @@
+#include <charconv>
 #include <limits>
 
 #include "BenchSession.h"
 #include "JsonWriter.h"
 #if defined(GAUGE_BENCH_RENDERER)
+#include "host/render/PanelRenderer.h"
+#include "host/render/PngWriter.h"
 #include "host/render/RenderPng.h"
 #endif
 #include "winshim/ShimControl.h"
@@ -29,7 +32,7 @@ void Unload(BenchSession& session, const Arguments&) {
 
 void Query(BenchSession& session, const Arguments&) {
     session.RequireLoaded();
-    session.Print(JsonObject().Number("query", session.Host().Query()).Text());
+    session.Print(session.Line().Open().Key("query").Integer(session.Host().Query()).Close());
 }
 
 void Install(BenchSession& session, const Arguments&) {
@@ -74,17 +77,19 @@ void Set(BenchSession& session, const Arguments& arguments) {
 
 void Get(BenchSession& session, const Arguments& arguments) {
     const int32_t token = ReadToken(arguments[0]);
-    const std::string value =
-        JsonObject().Number("token", token).Number("value", session.Host().Variable(token)).Text();
-    session.Print(JsonMember("get", value));
+    JsonLine json = session.Line();
+    json.Open().Key("get").Open().Key("token").Integer(token).Key("value").Number(session.Host().Variable(token));
+    session.Print(json.Close().Close());
 }
 
 void Vars(BenchSession& session, const Arguments&) {
-    JsonObject variables;
-    for (const auto& [token, value] : session.Host().Variables()) {
-        variables.Number(std::to_string(token), value);
-    }
-    session.Print(JsonMember("vars", variables.Text()));
+    JsonLine json = session.Line();
+    json.Open().Key("vars").Open();
+    session.Host().VisitVariables([&](int32_t token, double value) {
+        char name[16];
+        json.Key(std::string_view(name, std::to_chars(name, name + sizeof name, token).ptr)).Number(value);
+    });
+    session.Print(json.Close().Close());
 }
 
 void Click(BenchSession& session, const Arguments& arguments) {
@@ -93,92 +98,153 @@ void Click(BenchSession& session, const Arguments& arguments) {
     const auto y = static_cast<int>(ReadInteger(arguments[1], "y", Int32Lowest, Int32Highest));
     const bool registered = session.Host().MouseListRegistered();
     const ClickResult click = session.Host().Click(x, y);
-    JsonObject result;
-    result.Bool("registered", registered).Bool("hit", click.hit);
+    JsonLine json = session.Line();
+    json.Open().Key("click").Open().Key("registered").Bool(registered).Key("hit").Bool(click.hit);
     if (click.hit) {
-        result.Number("entry", click.entryIndex)
-            .Bool("routine", click.routineCalled)
-            .Number("result", click.routineResult)
-            .Number("event", click.eventSent);
+        json.Key("entry").Integer(click.entryIndex)
+            .Key("routine").Bool(click.routineCalled)
+            .Key("result").Integer(click.routineResult)
+            .Key("event").Integer(click.eventSent);
     }
-    session.Print(JsonMember("click", result.Text()));
+    session.Print(json.Close().Close());
 }
 
-std::string ElementJson(const ElementState& element) {
-    std::vector<std::string> sources;
-    for (const SourceValue& source : element.sources) {
-        sources.push_back(JsonObject()
-                              .Number("token", source.token)
-                              .Number("raw", source.raw)
-                              .Number("shown", source.shown)
-                              .Text());
-    }
-    JsonObject json;
-    json.Number("index", element.index)
-        .Number("kind", element.kind)
-        .Number("resource", element.resourceId)
-        .Number("x", element.position.x)
-        .Number("y", element.position.y)
-        .Raw("sources", JsonArray(sources));
-    if (element.text) {
-        json.String("text", *element.text);
-    }
-    return json.Text();
-}
-
+// Written straight from the host's own records of the last update.
 void Elements(BenchSession& session, const Arguments&) {
     session.RequireLoaded();
-    std::vector<std::string> elements;
-    for (const ElementState& element : session.Host().Elements()) {
-        elements.push_back(ElementJson(element));
-    }
-    session.Print(JsonMember("elements", JsonArray(elements)));
+    JsonLine json = session.Line();
+    json.Open().Key("elements").OpenArray();
+    session.Host().VisitElements([&](const ElementView& element) {
+        const ElementCommon& record = *element.record;
+        json.Open()
+            .Key("index").Integer(element.index)
+            .Key("kind").Integer(record.kind)
+            .Key("resource").Integer(record.resourceId)
+            .Key("x").Integer(record.position.x)
+            .Key("y").Integer(record.position.y)
+            .Key("sources").OpenArray();
+        for (const SourceValue& source : element.sources) {
+            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
+            json.Key("shown").Number(source.shown).Close();
+        }
+        json.CloseArray();
+        if (element.text != nullptr) {
+            json.Key("text").String(*element.text);
+        }
+        json.Close();
+    });
+    session.Print(json.CloseArray().Close());
 }
 
 // Key events and help requests since the last "events".
 void Events(BenchSession& session, const Arguments&) {
-    std::vector<std::string> events;
-    for (const KeyEventRecord& event : session.Host().TakeKeyEvents()) {
-        events.push_back(JsonArray({JsonNumber(event.event), JsonNumber(event.value)}));
+    JsonLine json = session.Line();
+    json.Open().Key("events").OpenArray();
+    for (const KeyEventRecord& event : session.Host().KeyEvents()) {
+        json.OpenArray().Integer(event.event).Integer(event.value).CloseArray();
     }
-    JsonObject json;
-    json.Raw("events", JsonArray(events));
-    std::vector<std::string> help;
-    for (const WinShim::HelpRequest& request : WinShim::HelpRequests()) {
-        help.push_back(JsonArray({JsonString(request.file), JsonNumber(request.command),
-                                  JsonNumber(static_cast<double>(request.data))}));
+    session.Host().ClearKeyEvents();
+    json.CloseArray();
+    if (!WinShim::HelpRequests().empty()) {
+        json.Key("help").OpenArray();
+        for (const WinShim::HelpRequest& request : WinShim::HelpRequests()) {
+            json.OpenArray().String(request.file).Number(request.command).Number(static_cast<double>(request.data));
+            json.CloseArray();
+        }
+        json.CloseArray();
+        WinShim::ClearHelpRequests();
     }
-    WinShim::ClearHelpRequests();
-    if (!help.empty()) {
-        json.Raw("help", JsonArray(help));
+    session.Print(json.Close());
+}
+
+#if !defined(GAUGE_BENCH_RENDERER)
+constexpr const char* NoRenderer =
+    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
+#endif
+
+void RequirePng(const std::string& command, const std::string& path) {
+    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
+        throw CommandError{command + ": '" + path + "': the bench writes PNG only; name a .png file"};
     }
-    session.Print(json.Text());
 }
 
 // "render PATH.png [SCALE]": the face as the host shows it after the last
 // update, each pixel magnified SCALE times.
 void Render(BenchSession& session, const Arguments& arguments) {
     session.RequireLoaded();
-    if (!arguments[0].ends_with(".png") && !arguments[0].ends_with(".PNG")) {
-        throw CommandError{"render: '" + arguments[0] + "': the bench writes PNG only; name a .png file"};
-    }
+    RequirePng("render", arguments[0]);
     constexpr int64_t LargestScale = 16;
     const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
 #if defined(GAUGE_BENCH_RENDERER)
     const std::vector<std::string> problems = RenderPng(session.Host(), arguments[0], scale);
 #else
-    const std::vector<std::string> problems = {"this bench draws nothing (it is built without the renderer); "
-                                               "render with dist/bin/gauge-bench"};
+    const std::vector<std::string> problems = {NoRenderer};
 #endif
     if (!problems.empty()) {
         throw CommandError{"render: " + problems.front()};
     }
     const PixelSize face = session.Host().FaceSize();
-    session.Print(JsonMember("render", JsonObject()
-                                           .String("path", arguments[0])
-                                           .Number("width", face.width * scale)
-                                           .Number("height", face.height * scale)
-                                           .Text()));
+    JsonLine json = session.Line();
+    json.Open().Key("render").Open().Key("path").String(arguments[0]);
+    json.Key("width").Integer(face.width * scale).Key("height").Integer(face.height * scale);
+    session.Print(json.Close().Close());
+}
+
+#if defined(GAUGE_BENCH_RENDERER)
+// The frames that frame lines drew, kept in memory until an animation line
+// writes them: a bench runs one session.
+AnimatedPng& Animation() {
+    static AnimatedPng animation(PngCompression::Compact);
+    return animation;
+}
+#endif
+
+// "frame DELAY_MS [RRGGBB]": the face as render would draw it, added to the
+// animation and shown DELAY_MS, laid on the colour RRGGBB when one is given.
+void Frame(BenchSession& session, const Arguments& arguments) {
+    session.RequireLoaded();
+    const auto delayMs = static_cast<int>(ReadInteger(arguments[0], "frame delay", 0, 65535));
+    const auto backdrop = arguments.size() == 2 ? ReadHexColour(arguments[1], "backdrop") : -1;
+#if defined(GAUGE_BENCH_RENDERER)
+    RenderResult rendered = RenderPanel(session.Host());
+    if (!rendered.problems.empty()) {
+        throw CommandError{"frame: " + rendered.problems.front()};
+    }
+    if (backdrop >= 0) {
+        rendered.canvas = rendered.canvas.LaidOn(static_cast<uint32_t>(backdrop));
+    }
+    std::string error;
+    if (!Animation().AddFrame(rendered.canvas, delayMs, &error)) {
+        throw CommandError{"frame: " + error};
+    }
+#else
+    (void)delayMs;
+    (void)backdrop;
+    throw CommandError{std::string("frame: ") + NoRenderer};
+#endif
+}
+
+// "animation PATH.png": the frames so far as an animated PNG that loops for
+// ever; the next frame starts a new animation.
+void Animate(BenchSession& session, const Arguments& arguments) {
+    RequirePng("animation", arguments[0]);
+#if defined(GAUGE_BENCH_RENDERER)
+    std::string error;
+    const bool written = Animation().Write(arguments[0], &error);
+    const size_t frames = Animation().FrameCount();
+    const PixelSize size = Animation().Size();
+    Animation() = AnimatedPng(PngCompression::Compact);
+    if (!written) {
+        throw CommandError{"animation: " + error};
+    }
+    JsonLine json = session.Line();
+    json.Open().Key("animation").Open().Key("path").String(arguments[0]).Key("frames").Integer(static_cast<int32_t>(frames));
+    json.Key("width").Integer(size.width).Key("height").Integer(size.height);
+    session.Print(json.Close().Close());
+#else
+    (void)session;
+    throw CommandError{std::string("animation: ") + NoRenderer};
+#endif
 }
 
 constexpr BenchCommand commands[] = {
@@ -198,6 +264,8 @@ constexpr BenchCommand commands[] = {
     {"elements", 0, 0, "elements", Elements},
     {"events", 0, 0, "events", Events},
     {"render", 1, 2, "render PATH.png [SCALE]", Render},
+    {"frame", 1, 2, "frame DELAY_MS [RRGGBB]", Frame},
+    {"animation", 1, 1, "animation PATH.png", Animate},
 };
 
 }  // namespace

@@ -10,7 +10,8 @@ std::vector<std::span<const BenchCommand>> CommandGroups() {
 namespace {
 
 const BenchCommand* FindCommand(std::string_view name) {
-    for (auto commands : CommandGroups()) {
+    static const std::vector<std::span<const BenchCommand>> groups = CommandGroups();
+    for (auto commands : groups) {
         for (const BenchCommand& command : commands) {
             if (command.name == name) {
                 return &command;
@@ -35,7 +36,7 @@ void BenchSession::RunLine(int lineNumber, std::string_view line) {
         PrintError(lineNumber, "the line holds a NUL byte");
         return;
     }
-    Arguments words = SplitWords(line);
+    SplitWords(line, words);
     if (words.empty()) {
         return;
     }
@@ -44,7 +45,7 @@ void BenchSession::RunLine(int lineNumber, std::string_view line) {
         if (command == nullptr) {
             throw CommandError{"unknown command '" + words[0] + "'"};
         }
-        const Arguments arguments(words.begin() + 1, words.end());
+        arguments.assign(words.begin() + 1, words.end());
         if (arguments.size() < command->leastArguments || arguments.size() > command->mostArguments) {
             throw CommandError{"usage: " + std::string(command->usage)};
         }
@@ -58,8 +59,9 @@ void BenchSession::RunLine(int lineNumber, std::string_view line) {
     host.ClearErrors();
 }
 
-void BenchSession::Print(const std::string& json) {
-    std::fprintf(out, "%s\n", json.c_str());
+void BenchSession::Print(std::string_view json) {
+    std::fwrite(json.data(), 1, json.size(), out);
+    std::fputc('\n', out);
     std::fflush(out);
 }
 

@@ -6,8 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "JsonWriter.h"
 #include "ScriptLine.h"
 #include "host/PanelHost.h"
+
+using Arguments = std::vector<std::string>;
 
 // A bench run: one host, the script's lines in order, one JSON line for each
 // command that prints and one {"error": ...} line for each line that fails or
@@ -20,7 +23,10 @@ public:
     bool Failed() const { return failed; }
 
     PanelHost& Host() { return host; }
-    void Print(const std::string& json);
+    // The session's own text for the next JSON line, kept from line to line.
+    JsonLine Line() { return JsonLine(text); }
+    void Print(std::string_view json);
+    void Print(const JsonLine& json) { Print(json.Text()); }
     void RequireLoaded();
 
 private:
@@ -29,9 +35,12 @@ private:
     std::FILE* out;
     PanelHost host;
     bool failed = false;
+    std::string text;
+    // Kept from line to line, so that reading a line allocates nothing once
+    // they have grown.
+    std::vector<std::string> words;
+    std::vector<std::string> arguments;
 };
-
-using Arguments = std::vector<std::string>;
 
 struct BenchCommand {
     std::string_view name;

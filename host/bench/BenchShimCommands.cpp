@@ -27,16 +27,14 @@ void Advance(BenchSession& session, const Arguments& arguments) {
 }
 
 void Timers(BenchSession& session, const Arguments&) {
-    std::vector<std::string> timers;
-    for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
-        timers.push_back(JsonObject()
-                             .Raw("window", timer.window != nullptr ? "\"main\"" : "null")
-                             .Number("id", static_cast<double>(timer.id))
-                             .Number("interval", timer.intervalMs)
-                             .Number("due", static_cast<double>(timer.dueMs))
-                             .Text());
-    }
-    session.Print(JsonMember("timers", JsonArray(timers)));
+    JsonLine json = session.Line();
+    json.Open().Key("timers").OpenArray();
+    WinShim::VisitLiveTimers([&](const WinShim::TimerInfo& timer) {
+        json.Open().Key("window").Raw(timer.window != nullptr ? "\"main\"" : "null");
+        json.Key("id").Number(static_cast<double>(timer.id)).Key("interval").Number(timer.intervalMs);
+        json.Key("due").Number(static_cast<double>(timer.dueMs)).Close();
+    });
+    session.Print(json.CloseArray().Close());
 }
 
 // "block [NAME FIELDS]" reads the int32 fields of a named block;
@@ -57,15 +55,17 @@ void Block(BenchSession& session, const Arguments& arguments) {
     const size_t bytes = static_cast<size_t>(fields) * sizeof(int32_t);
     if (next == arguments.size()) {
         auto* values = static_cast<const int32_t*>(WinShim::HostView(name, bytes, false));
+        JsonLine json = session.Line();
+        json.Open().Key("block");
         if (values == nullptr) {
-            session.Print(JsonMember("block", "null"));
+            session.Print(json.Raw("null").Close());
             return;
         }
-        std::vector<std::string> printed;
+        json.OpenArray();
         for (int64_t i = 0; i < fields; ++i) {
-            printed.push_back(JsonNumber(values[i]));
+            json.Number(values[i]);
         }
-        session.Print(JsonMember("block", JsonArray(printed)));
+        session.Print(json.CloseArray().Close());
         return;
     }
     if (arguments[next] != "set" || arguments.size() != next + 1 + static_cast<size_t>(fields)) {
@@ -108,7 +108,7 @@ void Fpu(BenchSession& session, const Arguments& arguments) {
         throw CommandError{"fpu: only the 32-bit bench (dist/bin32/gauge-bench) steers the x87 unit"};
     }
     if (arguments.empty()) {
-        session.Print(JsonMember("fpu", JsonNumber(HostFpu::GaugeCallControlWord())));
+        session.Print(session.Line().Open().Key("fpu").Number(HostFpu::GaugeCallControlWord()).Close());
         return;
     }
     if (arguments.size() == 1 && arguments[0] == "host") {

@@ -5,19 +5,42 @@
 #include <cstdlib>
 
 std::vector<std::string> SplitWords(std::string_view line) {
-    line = line.substr(0, line.find('#'));
     std::vector<std::string> words;
+    SplitWords(line, words);
+    return words;
+}
+
+namespace {
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+// Words already in the list are overwritten in place, keeping their room.
+void SplitWords(std::string_view line, std::vector<std::string>& words) {
+    size_t count = 0;
     size_t at = 0;
-    while (at < line.size()) {
-        const size_t start = line.find_first_not_of(" \t\r\n", at);
-        if (start == std::string_view::npos) {
+    while (true) {
+        while (at < line.size() && Blank(line[at])) {
+            ++at;
+        }
+        if (at == line.size() || line[at] == '#') {
             break;
         }
-        const size_t end = std::min(line.find_first_of(" \t\r\n", start), line.size());
-        words.emplace_back(line.substr(start, end - start));
-        at = end;
+        const size_t start = at;
+        while (at < line.size() && !Blank(line[at]) && line[at] != '#') {
+            ++at;
+        }
+        if (count < words.size()) {
+            words[count].assign(line.data() + start, at - start);
+        } else {
+            words.emplace_back(line.data() + start, at - start);
+        }
+        ++count;
     }
-    return words;
+    words.resize(count);
 }
 
 // Decimal, or hexadecimal with 0x.
@@ -64,4 +87,13 @@ bool ReadSwitch(const std::string& word, std::string_view what) {
         return false;
     }
     throw CommandError{std::string(what) + " must be on or off, not '" + word + "'"};
+}
+
+// Six hexadecimal digits, as a colour 0xRRGGBB.
+int64_t ReadHexColour(const std::string& word, std::string_view what) {
+    const bool digits = word.size() == 6 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    if (!digits) {
+        throw CommandError{std::string(what) + " must be a colour RRGGBB, not '" + word + "'"};
+    }
+    return std::strtol(word.c_str(), nullptr, 16);
 }

@@ -13,7 +13,9 @@ struct CommandError {
 };
 
 std::vector<std::string> SplitWords(std::string_view line);
+void SplitWords(std::string_view line, std::vector<std::string>& words);
 
 int64_t ReadInteger(const std::string& word, std::string_view what, int64_t lowest, int64_t highest);
 double ReadDouble(const std::string& word, std::string_view what);
 bool ReadSwitch(const std::string& word, std::string_view what);  // on / off
+int64_t ReadHexColour(const std::string& word, std::string_view what);  // RRGGBB

@@ -2,8 +2,6 @@
 // frames of one size into an animated PNG that loops for ever, DELAY_MS per
 // frame. With a backdrop each frame is laid on that colour first, as on a
 // panel; an opaque animation stores each frame's changes far smaller.
-#include <cairo.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,17 +19,6 @@ bool ReadNumber(const char* text, int base, long lowest, long highest, long& val
     char* end = nullptr;
     value = std::strtol(text, &end, base);
     return *text != '\0' && *end == '\0' && value >= lowest && value <= highest;
-}
-
-Canvas OnBackdrop(const Canvas& frame, long rgb) {
-    Canvas laid(frame.Width(), frame.Height());
-    cairo_t* cr = cairo_create(laid.Surface());
-    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-    cairo_paint(cr);
-    cairo_set_source_surface(cr, frame.Surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return laid;
 }
 
 }  // namespace
@@ -55,12 +42,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "png-animate: DELAY_MS must be 0 to 65535, not '%s'\n", argv[next + 1]);
         return 2;
     }
-    AnimatedPng animation;
+    AnimatedPng animation(PngCompression::Compact);
     std::string error;
     for (int i = next + 2; i < argc; ++i) {
         Canvas frame = Canvas::ReadPng(argv[i], &error);
         if (frame.Width() > 0 && backdrop >= 0) {
-            frame = OnBackdrop(frame, backdrop);
+            frame = frame.LaidOn(static_cast<uint32_t>(backdrop));
         }
         if (frame.Width() == 0 || !animation.AddFrame(frame, static_cast<int>(delayMs), &error)) {
             std::fprintf(stderr, "png-animate: %s: %s\n", argv[i], error.c_str());

@@ -72,6 +72,17 @@ Canvas Canvas::Cropped(int x, int y, int width, int height) const {
     return part;
 }
 
+Canvas Canvas::LaidOn(uint32_t rgb) const {
+    Canvas laid(Width(), Height());
+    cairo_t* cr = cairo_create(laid.surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return laid;
+}
+
 Canvas Canvas::ReadPng(const std::string& path, std::string* error) {
     cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
     if (cairo_surface_status(read) != CAIRO_STATUS_SUCCESS) {

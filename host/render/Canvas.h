@@ -28,6 +28,8 @@ public:
     Canvas Magnified(int scale) const;
     // A copy of a part; transparent where the part lies outside the canvas.
     Canvas Cropped(int x, int y, int width, int height) const;
+    // A copy laid on an opaque colour 0xRRGGBB, as on a panel.
+    Canvas LaidOn(uint32_t rgb) const;
 
     // A PNG file read back, or a 0 x 0 canvas with the reason.
     static Canvas ReadPng(const std::string& path, std::string* error = nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/ElementRecords.h"
 #include "frame/HostRecords.h"
 #include "host/render/ElementDrawers.h"
 #include "host/render/ElementValues.h"
@@ -20,11 +21,11 @@ int StateOf(double value, int32_t stateCount) {
 
 }  // namespace
 
-// State k shows the bitmap resourceId + 3k.
+// State k shows the element's kth companion bitmap, state 0 its own.
 void DrawIcon(DrawContext& context, const ElementState& element) {
     const auto* icon = reinterpret_cast<const IconElement*>(element.record);
     const int state = StateOf(ShownValue(element, 0), icon->stateCount);
-    cairo_surface_t* picture = context.Picture(element, element.resourceId + 3 * state);
+    cairo_surface_t* picture = context.Picture(element, CompanionBitmap(element.resourceId, state));
     if (picture == nullptr) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/ElementRecords.h"
 #include "frame/HostRecords.h"
 #include "host/render/ElementDrawers.h"
 #include "host/render/ElementValues.h"
@@ -22,17 +23,17 @@ double StripShift(double value, double minimum, double maximum, int overhang) {
 
 }  // namespace
 
-// The strip slides sideways behind its window bitmap, resourceId + 3.
+// The strip slides sideways behind its window bitmap.
 void DrawMovingImage(DrawContext& context, const ElementState& element) {
     const auto* strip = reinterpret_cast<const MovingImageElement*>(element.record);
     cairo_surface_t* picture = context.Picture(element, element.resourceId);
     cairo_surface_t* area = nullptr;
     cairo_surface_t* overlay = nullptr;
-    if (picture == nullptr || !context.Window(element, element.resourceId + 3, area, overlay)) {
+    const int32_t windowId = CompanionBitmap(element.resourceId);
+    if (picture == nullptr || !context.Window(element, windowId, area, overlay)) {
         return;
     }
-    const int overhang = context.bitmaps.Size(element.resourceId).width -
-                         context.bitmaps.Size(element.resourceId + 3).width;
+    const int overhang = context.bitmaps.Size(element.resourceId).width - context.bitmaps.Size(windowId).width;
     const double shift = StripShift(ShownValue(element, 0), strip->xMinimum, strip->xMaximum, overhang);
     const int x = element.position.x - WholePixels(shift);
     ThroughWindow(context.cr, element, area, overlay, [&] {

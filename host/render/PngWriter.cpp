@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -52,98 +53,95 @@ std::vector<uint8_t> HeaderOf(int width, int height) {
     return header;
 }
 
-// One row of straight RGBA bytes, from Cairo's premultiplied native words.
-void RgbaRow(const uint8_t* data, int stride, int width, int y, std::vector<uint8_t>& row) {
-    const auto* pixels = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    row.resize(static_cast<size_t>(width) * BytesPerPixel);
+// One row of straight RGBA bytes, from Cairo's premultiplied native words,
+// each pixel repeated scale times.
+void RgbaRow(const uint32_t* pixels, int width, int scale, uint8_t* out) {
     for (int x = 0; x < width; ++x) {
         const uint32_t pixel = pixels[x];
         const uint32_t alpha = pixel >> 24;
-        auto straight = [&](int shift) -> uint8_t {
-            const uint32_t channel = (pixel >> shift) & 0xFF;
-            if (alpha == 255 || alpha == 0) {
-                return static_cast<uint8_t>(channel);
+        uint8_t rgba[BytesPerPixel] = {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                                       static_cast<uint8_t>(pixel), static_cast<uint8_t>(alpha)};
+        if (alpha != 255 && alpha != 0) {
+            for (int channel = 0; channel < 3; ++channel) {
+                rgba[channel] = static_cast<uint8_t>(std::min<uint32_t>(255, (rgba[channel] * 255u + alpha / 2) / alpha));
             }
-            return static_cast<uint8_t>(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
-        };
-        uint8_t* out = &row[static_cast<size_t>(x) * BytesPerPixel];
-        out[0] = straight(16);
-        out[1] = straight(8);
-        out[2] = straight(0);
-        out[3] = static_cast<uint8_t>(alpha);
-    }
-}
-
-uint8_t Paeth(int left, int up, int upLeft) {
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) {
-        return static_cast<uint8_t>(left);
-    }
-    return static_cast<uint8_t>(toUp <= toUpLeft ? up : upLeft);
-}
-
-// The row under each of the five PNG filters; the one whose bytes, read as
-// signed, sum smallest is kept (the usual heuristic).
-void AppendFilteredRow(std::vector<uint8_t>& out, const std::vector<uint8_t>& row, const std::vector<uint8_t>& above,
-                       std::vector<uint8_t>& trial) {
-    const size_t start = out.size();
-    uint64_t bestCost = UINT64_MAX;
-    trial.resize(row.size() + 1);
-    for (uint8_t filter = 0; filter < 5; ++filter) {
-        trial[0] = filter;
-        uint64_t cost = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            const int left = i >= BytesPerPixel ? row[i - BytesPerPixel] : 0;
-            const int up = above[i];
-            const int upLeft = i >= BytesPerPixel ? above[i - BytesPerPixel] : 0;
-            int predicted = 0;
-            switch (filter) {
-                case 1: predicted = left; break;
-                case 2: predicted = up; break;
-                case 3: predicted = (left + up) / 2; break;
-                case 4: predicted = Paeth(left, up, upLeft); break;
-                default: break;
-            }
-            const auto value = static_cast<uint8_t>(row[i] - predicted);
-            trial[i + 1] = value;
-            cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(value)));
         }
-        if (cost < bestCost) {
-            bestCost = cost;
-            out.resize(start);
-            out.insert(out.end(), trial.begin(), trial.end());
+        for (int copy = 0; copy < scale; ++copy, out += BytesPerPixel) {
+            std::memcpy(out, rgba, BytesPerPixel);
         }
     }
 }
 
-// The canvas's pixels as the contents of one IDAT chunk.
-bool CompressedImage(const Canvas& canvas, std::vector<uint8_t>& imageData, std::string* error) {
+// Rows go unfiltered, which suits these pictures (flat paint from
+// palettes) as well as the adaptive filters did; a row repeated to magnify
+// goes as the "up" filter of itself: zeros, which deflate to almost nothing.
+constexpr uint8_t FilterNone = 0;
+constexpr uint8_t FilterUp = 2;
+constexpr size_t FirstOutputRoom = 1 << 20;
+
+int LevelOf(PngCompression compression) {
+    return compression == PngCompression::Quick ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+}
+
+// The canvas's pixels, each magnified scale times, as the contents of one
+// IDAT chunk; streamed through deflate row by row.
+bool CompressedImage(const Canvas& canvas, int scale, PngCompression compression, std::vector<uint8_t>& imageData,
+                     std::string* error) {
     if (canvas.Width() <= 0 || canvas.Height() <= 0) {
         return Fail(error, "an empty canvas makes no PNG");
     }
+    scale = std::max(scale, 1);
     cairo_surface_flush(canvas.Surface());
     const uint8_t* data = cairo_image_surface_get_data(canvas.Surface());
     const int stride = cairo_image_surface_get_stride(canvas.Surface());
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(canvas.Height()) * (static_cast<size_t>(canvas.Width()) * BytesPerPixel + 1));
-    std::vector<uint8_t> above(static_cast<size_t>(canvas.Width()) * BytesPerPixel, 0);
-    std::vector<uint8_t> row;
-    std::vector<uint8_t> trial;
-    for (int y = 0; y < canvas.Height(); ++y) {
-        RgbaRow(data, stride, canvas.Width(), y, row);
-        AppendFilteredRow(raw, row, above, trial);
-        std::swap(above, row);
-    }
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    imageData.resize(size);
-    if (compress2(imageData.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+    const size_t rowBytes = static_cast<size_t>(canvas.Width()) * static_cast<size_t>(scale) * BytesPerPixel;
+    std::vector<uint8_t> row(rowBytes + 1, FilterNone);
+    std::vector<uint8_t> repeat(rowBytes + 1, 0);
+    repeat[0] = FilterUp;
+
+    z_stream stream{};
+    if (deflateInit(&stream, LevelOf(compression)) != Z_OK) {
         return Fail(error, "compressing the image failed");
     }
-    imageData.resize(size);
-    return true;
+    // Room for the output grows as deflate asks for it.
+    imageData.resize(std::min<size_t>(rowBytes * static_cast<size_t>(canvas.Height()), FirstOutputRoom) + 64);
+    stream.next_out = imageData.data();
+    stream.avail_out = static_cast<uInt>(imageData.size());
+    auto feed = [&](std::vector<uint8_t>& bytes, int flush) {
+        stream.next_in = bytes.data();
+        stream.avail_in = static_cast<uInt>(bytes.size());
+        while (true) {
+            if (stream.avail_out == 0) {
+                const size_t used = imageData.size();
+                imageData.resize(2 * used);
+                stream.next_out = imageData.data() + used;
+                stream.avail_out = static_cast<uInt>(imageData.size() - used);
+            }
+            const int result = deflate(&stream, flush);
+            if (result == Z_STREAM_END) {
+                return true;
+            }
+            if (result != Z_OK && result != Z_BUF_ERROR) {
+                return false;
+            }
+            if (flush != Z_FINISH && stream.avail_in == 0 && stream.avail_out != 0) {
+                return true;
+            }
+        }
+    };
+    bool compressed = true;
+    for (int y = 0; y < canvas.Height() && compressed; ++y) {
+        RgbaRow(reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride), canvas.Width(), scale,
+                row.data() + 1);
+        const bool last = y == canvas.Height() - 1;
+        compressed = feed(row, last && scale == 1 ? Z_FINISH : Z_NO_FLUSH);
+        for (int copy = 1; copy < scale && compressed; ++copy) {
+            compressed = feed(repeat, last && copy == scale - 1 ? Z_FINISH : Z_NO_FLUSH);
+        }
+    }
+    imageData.resize(stream.total_out);
+    deflateEnd(&stream);
+    return compressed || Fail(error, "compressing the image failed");
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
@@ -215,13 +213,15 @@ bool OnlyOpaqueChanges(const Canvas& before, Canvas& part, int x, int y) {
 
 }  // namespace
 
-bool WritePng(const Canvas& canvas, const std::string& path, std::string* error) {
+bool WritePng(const Canvas& canvas, const std::string& path, std::string* error, int scale,
+              PngCompression compression) {
     std::vector<uint8_t> imageData;
-    if (!CompressedImage(canvas, imageData, error)) {
+    if (!CompressedImage(canvas, scale, compression, imageData, error)) {
         return false;
     }
+    scale = std::max(scale, 1);
     std::vector<uint8_t> out(std::begin(Signature), std::end(Signature));
-    PutChunk(out, "IHDR", HeaderOf(canvas.Width(), canvas.Height()));
+    PutChunk(out, "IHDR", HeaderOf(canvas.Width() * scale, canvas.Height() * scale));
     PutChunk(out, "IDAT", imageData);
     PutChunk(out, "IEND", {});
     return WriteFile(path, out, error);
@@ -246,7 +246,7 @@ bool AnimatedPng::AddFrame(const Canvas& frame, int delayMs, std::string* error)
     Canvas part = frame.Cropped(box.x, box.y, box.width, box.height);
     const bool laidOver = !first && OnlyOpaqueChanges(previous, part, box.x, box.y);
     Frame encoded{{}, box.x, box.y, box.width, box.height, delayMs, laidOver};
-    if (!CompressedImage(part, encoded.imageData, error)) {
+    if (!CompressedImage(part, 1, compression, encoded.imageData, error)) {
         return false;
     }
     frames.push_back(std::move(encoded));

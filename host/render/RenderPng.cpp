@@ -6,8 +6,7 @@
 std::vector<std::string> RenderPng(const PanelHost& host, const std::string& path, int scale) {
     RenderResult rendered = RenderPanel(host);
     std::string error;
-    const bool written = scale > 1 ? WritePng(rendered.canvas.Magnified(scale), path, &error)
-                                   : WritePng(rendered.canvas, path, &error);
+    const bool written = WritePng(rendered.canvas, path, &error, scale);
     if (!written) {
         rendered.problems.push_back(error);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/ElementRecords.h"
 #include "frame/HostRecords.h"
 #include "host/render/ElementDrawers.h"
 #include "host/render/ElementValues.h"
@@ -19,13 +20,13 @@ double TextureScale(float scale) {
 // face pixels). The texture is scaled, moved by the x and y values in its own
 // frame (so a horizon bar moves across itself whatever its bank), and turned
 // about the centre by the scaled angle, counter-clockwise for positive; it
-// shows only through its window bitmap, resourceId + 3.
+// shows only through its window bitmap.
 void DrawSprite(DrawContext& context, const ElementState& element) {
     const auto* sprite = reinterpret_cast<const SpriteElement*>(element.record);
     cairo_surface_t* texture = context.Picture(element, element.resourceId);
     cairo_surface_t* area = nullptr;
     cairo_surface_t* overlay = nullptr;
-    if (texture == nullptr || !context.Window(element, element.resourceId + 3, area, overlay)) {
+    if (texture == nullptr || !context.Window(element, CompanionBitmap(element.resourceId), area, overlay)) {
         return;
     }
     const PixelSize size = context.bitmaps.Size(element.resourceId);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/FaceTestFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 #include "winshim/ShimControl.h"
 
 namespace {
@@ -15,10 +15,17 @@ constexpr int32_t StateToken = 103;
 constexpr uint32_t Click = 0x20000000;
 constexpr uint32_t Repeat = 0x20200000;
 
-enum Setting { Rudder, Aileron, Elevator, Pitch, Bank };
+using autopilot::Settings;
+using Setting = int32_t Settings::*;
+
+constexpr Setting Rudder = &Settings::rudderSensitivity;
+constexpr Setting Aileron = &Settings::aileronSensitivity;
+constexpr Setting Elevator = &Settings::elevatorSensitivity;
+constexpr Setting Pitch = &Settings::pitchSetting;
+constexpr Setting Bank = &Settings::bankSetting;
 
 // Settings in place before each click, away from every limit and from 0.
-constexpr SettingsValues Preset = {5, -5, 7, 3, -3};
+constexpr Settings Preset = {5, -5, 7, 3, -3};
 
 enum class Effect { HostEvent, SettingChange, SwitchOn, SwitchOff, Help };
 
@@ -31,8 +38,8 @@ struct ClickCase {
     uint32_t flags;
     Effect effect;
     int32_t event = 0;         // HostEvent
-    int setting = -1;          // SettingChange
-    int32_t settingAfter = 0;  // SettingChange, from Preset
+    Setting setting = nullptr;  // SettingChange
+    int32_t settingAfter = 0;   // SettingChange, from Preset
 };
 
 void PrintTo(const ClickCase& c, std::ostream* out) {
@@ -69,21 +76,21 @@ PixelPoint CentreOf(const ClickCase& c) {
     return {c.area.x + c.box.x + c.box.width / 2, c.area.y + c.box.y + c.box.height / 2};
 }
 
-class FaceClickFixture : public InstalledFaceFixture {
+class FaceClickFixture : public InstalledAutopilotFixture {
 protected:
     void SetUp() override {
-        InstalledFaceFixture::SetUp();
+        InstalledAutopilotFixture::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        WriteSettings(Preset);
+        Block() = Preset;
         host.TakeKeyEvents();
         WinShim::ClearHelpRequests();
     }
 
     double EngageSwitchState() {
         host.Update();
-        return host.Elements().at(EngageSwitchIndex).sources.at(0).raw;
+        return host.Elements().at(EngageSwitch).sources.at(0).raw;
     }
 };
 
@@ -107,7 +114,7 @@ TEST_P(FaceClickTest, ClickAtTheCentreReachesItsAction) {
         EXPECT_EQ(result.eventSent, c.event);
         ASSERT_EQ(host.KeyEvents().size(), 1u);
         EXPECT_EQ(host.KeyEvents()[0].event, c.event);
-        EXPECT_EQ(ReadSettings(), Preset);
+        EXPECT_EQ(BlockSettings(), Preset);
         return;
     }
     EXPECT_TRUE(result.routineCalled);
@@ -116,9 +123,9 @@ TEST_P(FaceClickTest, ClickAtTheCentreReachesItsAction) {
     const size_t helpRequests = WinShim::HelpRequests().size();
     switch (c.effect) {
         case Effect::SettingChange: {
-            SettingsValues expected = Preset;
-            expected[c.setting] = c.settingAfter;
-            EXPECT_EQ(ReadSettings(), expected);
+            Settings expected = Preset;
+            expected.*c.setting = c.settingAfter;
+            EXPECT_EQ(BlockSettings(), expected);
             EXPECT_TRUE(host.KeyEvents().empty());
             EXPECT_EQ(helpRequests, 0u);
             break;
@@ -141,7 +148,7 @@ TEST_P(FaceClickTest, ClickAtTheCentreReachesItsAction) {
             EXPECT_EQ(requests[0].command, 3u);
             EXPECT_EQ(requests[0].data, 0u);
             EXPECT_TRUE(host.KeyEvents().empty());
-            EXPECT_EQ(ReadSettings(), Preset);
+            EXPECT_EQ(BlockSettings(), Preset);
             break;
         }
         case Effect::HostEvent:
@@ -181,7 +188,7 @@ TEST_P(FaceClickPointTest, PointHitsOnlyItsArea) {
     EXPECT_FALSE(result.routineCalled);
     EXPECT_TRUE(host.KeyEvents().empty());
     EXPECT_TRUE(WinShim::HelpRequests().empty());
-    EXPECT_EQ(ReadSettings(), Preset);
+    EXPECT_EQ(BlockSettings(), Preset);
     EXPECT_EQ(host.Variable(StateToken), stateBefore);
 }
 

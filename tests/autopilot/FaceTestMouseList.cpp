@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tests/autopilot/FaceTestFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
 namespace {
 
@@ -12,10 +12,10 @@ bool BoxIsZero(const PixelBox& box) {
     return box.x == 0 && box.y == 0 && box.width == 0 && box.height == 0;
 }
 
-class FaceMouseListTest : public InstalledFaceFixture {
+class FaceMouseListTest : public InstalledAutopilotFixture {
 protected:
     void SetUp() override {
-        InstalledFaceFixture::SetUp();
+        InstalledAutopilotFixture::SetUp();
         if (!HasFatalFailure()) {
             list = host.MouseList();
             ASSERT_NE(list, nullptr);

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/autopilot/FaceTestFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
 namespace {
 
@@ -71,14 +71,14 @@ const Record& As(const ElementState& element) {
     return *reinterpret_cast<const Record*>(element.record);
 }
 
-class FaceTreeTest : public InstalledFaceFixture {
+class FaceTreeTest : public InstalledAutopilotFixture {
 protected:
     void SetUp() override {
-        InstalledFaceFixture::SetUp();
+        InstalledAutopilotFixture::SetUp();
         if (!HasFatalFailure()) {
             host.Update();
             elements = host.Elements();
-            ASSERT_EQ(elements.size(), size_t{FaceElementCount});
+            ASSERT_EQ(elements.size(), size_t{AutopilotElementCount});
         }
     }
 
@@ -91,7 +91,7 @@ TEST_F(FaceTreeTest, HeaderNamesTheGaugeAndHoldsTheFaceAlone) {
     EXPECT_STREQ(header.gaugeName, "NQT-KESTOR-TRIAD-2K2-v3s");
     EXPECT_EQ(header.sizeMm, 250);
     ASSERT_NE(Copied(header.elementList), nullptr);
-    EXPECT_EQ(header.elementList[0], elements[FaceBackgroundIndex].record);
+    EXPECT_EQ(header.elementList[0], elements[FaceBackground].record);
     EXPECT_EQ(header.elementList[1], nullptr);
     EXPECT_EQ(header.reserved, 0u);
 }
@@ -142,8 +142,8 @@ TEST_F(FaceTreeTest, NextListsFormTheTree) {
 
 TEST_F(FaceTreeTest, KindParametersForTheHost) {
     const std::vector<std::pair<int, std::pair<int32_t, int32_t>>> needles = {
-        {RudderDrumIndex, {137, 100}},    {AileronDrumIndex, {137, 100}}, {ElevatorDrumIndex, {137, 100}},
-        {BankSettingIndexIndex, {7, 3}}, {HorizonBallIndex, {40, 0}},    {VacuumNeedleIndex, {0, 7}},
+        {RudderDrum, {137, 100}},    {AileronDrum, {137, 100}}, {ElevatorDrum, {137, 100}},
+        {BankSettingIndex, {7, 3}}, {HorizonBall, {40, 0}},    {VacuumNeedle, {0, 7}},
     };
     for (const auto& [index, params] : needles) {
         SCOPED_TRACE(ExpectedTree()[index].name);
@@ -152,8 +152,8 @@ TEST_F(FaceTreeTest, KindParametersForTheHost) {
         EXPECT_EQ(needle.needleParams[1], params.second);
     }
 
-    const SliderElement& pitchIndex = As<SliderElement>(elements[PitchIndexBarIndex]);
-    const SliderElement& pitchSetting = As<SliderElement>(elements[PitchSettingIndexIndex]);
+    const SliderElement& pitchIndex = As<SliderElement>(elements[PitchIndexBar]);
+    const SliderElement& pitchSetting = As<SliderElement>(elements[PitchSettingIndex]);
     EXPECT_EQ(Copied(pitchIndex.xCallback), nullptr);
     EXPECT_EQ(Copied(pitchIndex.xScale), 0.0);
     EXPECT_EQ(Copied(pitchIndex.yScale), 180.0);
@@ -161,7 +161,7 @@ TEST_F(FaceTreeTest, KindParametersForTheHost) {
     EXPECT_EQ(Copied(pitchSetting.xScale), 0.0);
     EXPECT_EQ(Copied(pitchSetting.yScale), -180.0);
 
-    const SpriteElement& bar = As<SpriteElement>(elements[HorizonBarIndex]);
+    const SpriteElement& bar = As<SpriteElement>(elements[HorizonBar]);
     EXPECT_EQ(Copied(bar.xCallback), nullptr);
     EXPECT_EQ(Copied(bar.xScale), 0.0);
     EXPECT_EQ(Copied(bar.yScale), 65.0);
@@ -172,17 +172,17 @@ TEST_F(FaceTreeTest, KindParametersForTheHost) {
     EXPECT_EQ(bar.spriteParams[0], 76);
     EXPECT_EQ(bar.spriteParams[1], 76);
 
-    for (int index : {UpperCardIndex, LowerCardIndex}) {
+    for (int index : {UpperCard, LowerCard}) {
         SCOPED_TRACE(ExpectedTree()[index].name);
         const MovingImageElement& card = As<MovingImageElement>(elements[index]);
         EXPECT_EQ(Copied(card.xMinimum), 0.0);
         EXPECT_EQ(Copied(card.xMaximum), 360.0);
     }
 
-    const IconElement& engage = As<IconElement>(elements[EngageSwitchIndex]);
+    const IconElement& engage = As<IconElement>(elements[EngageSwitch]);
     EXPECT_EQ(Copied(engage.callback), nullptr);
     EXPECT_EQ(engage.stateCount, 2);
-    EXPECT_EQ(Copied(As<NeedleElement>(elements[HorizonBallIndex]).callback), nullptr);
+    EXPECT_EQ(Copied(As<NeedleElement>(elements[HorizonBall]).callback), nullptr);
 }
 
 // Every bitmap the tree names, and every companion (window or further icon

@@ -1,11 +1,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
-using triad::Int32Max;
-using triad::Int32Min;
-using triad::Settings;
+using autopilot::Int32Max;
+using autopilot::Int32Min;
+using autopilot::Settings;
 
 namespace {
 
@@ -129,7 +129,7 @@ Settings AllBystanders() {
     return {Bystander, Bystander, Bystander, Bystander, Bystander};
 }
 
-class KnobTest : public TriadFixture, public ::testing::WithParamInterface<KnobCase> {};
+class KnobTest : public AutopilotFixture, public ::testing::WithParamInterface<KnobCase> {};
 
 TEST_P(KnobTest, ClickStepsOrResetsItsFieldOnly) {
     const KnobCase& knobCase = GetParam();
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Knobs, KnobTest, ::testing::ValuesIn(KnobCases()),
                          [](const auto& info) { return info.param.name; });
 
 // Holding a knob repeats its routine: the value walks to the limit and stops.
-TEST_F(TriadFixture, HoldingAKnobWalksToTheLimitAndStops) {
+TEST_F(AutopilotFixture, HoldingAKnobWalksToTheLimitAndStops) {
     host.Install();
     const KnobSpot& up = SpotOf(Knob::PitchUp);
     for (int click = 0; click < 50; ++click) {
@@ -170,7 +170,7 @@ TEST_F(TriadFixture, HoldingAKnobWalksToTheLimitAndStops) {
 
 // The knobs of every instance work on one block: what another module writes
 // is what the next click steps from.
-TEST_F(TriadFixture, KnobsStepWhatAnotherModuleWrote) {
+TEST_F(AutopilotFixture, KnobsStepWhatAnotherModuleWrote) {
     host.Install();
     Block().rudderSensitivity = 12;
     const KnobSpot& up = SpotOf(Knob::RudderUp);
@@ -178,7 +178,7 @@ TEST_F(TriadFixture, KnobsStepWhatAnotherModuleWrote) {
     EXPECT_EQ(Block().rudderSensitivity, 13);
 }
 
-class KnobWithoutBlockTest : public TriadFixture, public ::testing::WithParamInterface<KnobSpot> {};
+class KnobWithoutBlockTest : public AutopilotFixture, public ::testing::WithParamInterface<KnobSpot> {};
 
 // The block of that name exists, but this gauge could not map it: every
 // click is consumed and the values stay.
@@ -193,13 +193,13 @@ TEST_P(KnobWithoutBlockTest, ClickReturnsOneAndChangesNothing) {
     EXPECT_TRUE(click.routineCalled);
     EXPECT_EQ(click.routineResult, 1);
     EXPECT_EQ(Block(), values);
-    EXPECT_EQ(WinShim::LiveViewCount(triad::BlockName), 0);
+    EXPECT_EQ(WinShim::LiveViewCount(autopilot::BlockName), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Knobs, KnobWithoutBlockTest, ::testing::ValuesIn(Spots),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TriadFixture, KnobsWithAFailedViewChangeNothing) {
+TEST_F(AutopilotFixture, KnobsWithAFailedViewChangeNothing) {
     WinShim::FailNextView();
     host.Install();
     for (const KnobSpot& spot : Spots) {

@@ -1,13 +1,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
-using triad::BlockName;
-using triad::Commands;
-using triad::Events;
-using triad::KillNeutral;
-using triad::Settings;
+using autopilot::BlockName;
+using autopilot::Commands;
+using autopilot::Events;
+using autopilot::KillNeutral;
+using autopilot::Settings;
 
 namespace {
 
@@ -42,7 +42,7 @@ void Note(const char* service) {
 
 // Watches the element, mouse and key services, noting the stand-in's state
 // at each call before the host serves it.
-class LifetimeTest : public TriadFixture {
+class LifetimeTest : public AutopilotFixture {
 protected:
     void WatchServices() {
         moments = &seen;
@@ -71,7 +71,7 @@ protected:
             host.Services() = hostServices;
             moments = nullptr;
         }
-        TriadFixture::TearDown();
+        AutopilotFixture::TearDown();
     }
 
     std::vector<Moment> seen;

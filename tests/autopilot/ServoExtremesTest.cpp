@@ -2,14 +2,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
-using triad::Commands;
-using triad::Events;
-using triad::Inputs;
-using triad::Int32Max;
-using triad::Int32Min;
-using triad::Settings;
+using autopilot::Commands;
+using autopilot::Events;
+using autopilot::Inputs;
+using autopilot::Int32Max;
+using autopilot::Int32Min;
+using autopilot::Settings;
 
 namespace {
 
@@ -57,7 +57,7 @@ std::vector<HostValueCase> HostValueCases() {
     };
 }
 
-class HostValueTest : public TriadFixture, public ::testing::WithParamInterface<HostValueCase> {};
+class HostValueTest : public AutopilotFixture, public ::testing::WithParamInterface<HostValueCase> {};
 
 TEST_P(HostValueTest, CommandsStayDefinedAndWithinTheLimit) {
     InstallEngagedFrom10({}, GetParam().inputs);
@@ -106,7 +106,7 @@ std::vector<FieldCase> FieldCases() {
     };
 }
 
-class BlockFieldTest : public TriadFixture, public ::testing::WithParamInterface<FieldCase> {};
+class BlockFieldTest : public AutopilotFixture, public ::testing::WithParamInterface<FieldCase> {};
 
 TEST_P(BlockFieldTest, CommandsKeepTheirDescribedValues) {
     InstallEngagedFrom10(GetParam().settings);
@@ -117,11 +117,11 @@ TEST_P(BlockFieldTest, DisengagingAndKillStillSendZeros) {
     InstallEngagedFrom10(GetParam().settings);
     RunAt(10.5);
     host.SetVariable(AutopilotStateToken, 0.0);
-    EXPECT_EQ(RunAt(11.0), triad::LoopNeutral());
+    EXPECT_EQ(RunAt(11.0), autopilot::LoopNeutral());
     host.SetVariable(AutopilotStateToken, 1.0);
     RunAt(11.5);
     host.Kill();
-    EXPECT_EQ(host.TakeKeyEvents(), triad::KillNeutral());
+    EXPECT_EQ(host.TakeKeyEvents(), autopilot::KillNeutral());
 }
 
 INSTANTIATE_TEST_SUITE_P(ServoLoop, BlockFieldTest, ::testing::ValuesIn(FieldCases()),

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
-using triad::BankSent;
-using triad::Commands;
-using triad::Events;
-using triad::HeadingSent;
-using triad::Inputs;
-using triad::LoopNeutral;
-using triad::PitchSent;
-using triad::Settings;
+using autopilot::BankSent;
+using autopilot::Commands;
+using autopilot::Events;
+using autopilot::HeadingSent;
+using autopilot::Inputs;
+using autopilot::LoopNeutral;
+using autopilot::PitchSent;
+using autopilot::Settings;
 
 namespace {
 
@@ -96,7 +96,7 @@ std::vector<CommandCase> CommandCases() {
     };
 }
 
-class ServoCommandTest : public TriadFixture, public ::testing::WithParamInterface<CommandCase> {};
+class ServoCommandTest : public AutopilotFixture, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(ServoCommandTest, EngagedRunSendsTheCommands) {
     InstallEngagedFrom10(GetParam().settings, GetParam().inputs);
@@ -196,7 +196,7 @@ std::vector<SequenceCase> SequenceCases() {
     };
 }
 
-class ServoSequenceTest : public TriadFixture, public ::testing::WithParamInterface<SequenceCase> {};
+class ServoSequenceTest : public AutopilotFixture, public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(ServoSequenceTest, EachRunSendsItsCommands) {
     const SequenceCase& sequence = GetParam();
@@ -219,7 +219,7 @@ TEST_P(ServoSequenceTest, EachRunSendsItsCommands) {
 INSTANTIATE_TEST_SUITE_P(ServoLoop, ServoSequenceTest, ::testing::ValuesIn(SequenceCases()),
                          [](const auto& info) { return info.param.name; });
 
-class NeverEngagedTest : public TriadFixture, public ::testing::WithParamInterface<double> {};
+class NeverEngagedTest : public AutopilotFixture, public ::testing::WithParamInterface<double> {};
 
 TEST_P(NeverEngagedTest, SendsNothing) {
     Block() = {};
@@ -233,14 +233,14 @@ TEST_P(NeverEngagedTest, SendsNothing) {
 INSTANTIATE_TEST_SUITE_P(ServoLoop, NeverEngagedTest,
                          ::testing::Values(0.0, 0.5, 2.0, -1.0, 0.9999999999999999, 1.0000000000000002, NaN));
 
-TEST_F(TriadFixture, DisengagingSendsZerosOnAllChannelsEvenWhenSilenced) {
+TEST_F(AutopilotFixture, DisengagingSendsZerosOnAllChannelsEvenWhenSilenced) {
     InstallEngagedFrom10({-24, -24, -24, 0, 0});
     EXPECT_EQ(RunAt(10.5), Events{});
     host.SetVariable(AutopilotStateToken, 0.0);
     EXPECT_EQ(RunAt(11.0), LoopNeutral());
 }
 
-TEST_F(TriadFixture, SwitchClicksEngageAndDisengageTheLoop) {
+TEST_F(AutopilotFixture, SwitchClicksEngageAndDisengageTheLoop) {
     InstallEngagedFrom10({});
     host.SetVariable(AutopilotStateToken, 0.0);
     host.Click(578 + 12, 329 + 30);  // ON
@@ -253,7 +253,7 @@ TEST_F(TriadFixture, SwitchClicksEngageAndDisengageTheLoop) {
 
 // What the loop reads, in order: time and state on every run, and while
 // engaged the two headings, pitch, bank, vacuum and the four engines.
-TEST_F(TriadFixture, EngagedRunLooksUpItsVariablesInOrder) {
+TEST_F(AutopilotFixture, EngagedRunLooksUpItsVariablesInOrder) {
     InstallEngagedFrom10({});
     std::vector<int32_t> tokens;
     static std::vector<int32_t>* seen = nullptr;
@@ -271,7 +271,7 @@ TEST_F(TriadFixture, EngagedRunLooksUpItsVariablesInOrder) {
     EXPECT_EQ(tokens, (std::vector<int32_t>{604, 103, 107, 84, 78, 80, 353, 148, 183, 218, 253, 604, 103}));
 }
 
-TEST_F(TriadFixture, WithoutTheBlockTheLoopLooksUpNothingAndSendsNothing) {
+TEST_F(AutopilotFixture, WithoutTheBlockTheLoopLooksUpNothingAndSendsNothing) {
     WinShim::FailNextMapping(5);
     SetInputs({});
     host.SetVariable(AutopilotStateToken, 1.0);
@@ -284,7 +284,7 @@ TEST_F(TriadFixture, WithoutTheBlockTheLoopLooksUpNothingAndSendsNothing) {
 
 // The loop reads the block at every run, so another module's change counts
 // at once.
-TEST_F(TriadFixture, LoopReadsTheBlockOnEveryRun) {
+TEST_F(AutopilotFixture, LoopReadsTheBlockOnEveryRun) {
     InstallEngagedFrom10({});
     EXPECT_EQ(RunAt(10.5), Commands(1510, -308, -125));
     Block().rudderSensitivity = -24;

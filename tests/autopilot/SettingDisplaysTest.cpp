@@ -2,12 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
-using triad::Int32Max;
-using triad::Int32Min;
-using triad::Projection;
-using triad::Settings;
+using autopilot::Int32Max;
+using autopilot::Int32Min;
+using autopilot::ProjectionOf1;
+using autopilot::ProjectionOf20;
+using autopilot::ProjectionOf1073741823;
+using autopilot::ProjectionOfMinus1073741824;
+using autopilot::Settings;
 
 namespace {
 
@@ -48,7 +51,7 @@ void ExpectShown(const Shown& shown, const Shown& expected) {
     EXPECT_DOUBLE_EQ(shown.pitchSettingIndex, expected.pitchSettingIndex);
 }
 
-TEST_F(TriadFixture, NewBlockShowsZerosAndTheBankIndexAtMinusOne) {
+TEST_F(AutopilotFixture, NewBlockShowsZerosAndTheBankIndexAtMinusOne) {
     ASSERT_EQ(ExistingBlock(), nullptr);
     InstallAndUpdate();
     ASSERT_NE(ExistingBlock(), nullptr);
@@ -70,11 +73,11 @@ std::vector<DisplayCase> DisplayCases() {
     return {
         {"PitchSetting1ShowsNoOffset", {0, 0, 0, 1, 0}, {0.0, 0.0, 0.0, -1.0, 0.0}},
         {"PitchSettingMinus1ShowsNoOffset", {0, 0, 0, -1, 0}, {0.0, 0.0, 0.0, -1.0, 0.0}},
-        {"PitchSetting2ShowsOneDegree", {0, 0, 0, 2, 0}, {0.0, 0.0, 0.0, -1.0, Projection(1.0)}},
-        {"PitchSetting3ShowsOneDegree", {0, 0, 0, 3, 0}, {0.0, 0.0, 0.0, -1.0, Projection(1.0)}},
-        {"PitchSettingMinus3ShowsMinusOneDegree", {0, 0, 0, -3, 0}, {0.0, 0.0, 0.0, -1.0, Projection(-1.0)}},
-        {"PitchSetting40ShowsTwentyDegrees", {0, 0, 0, 40, 0}, {0.0, 0.0, 0.0, -1.0, Projection(20.0)}},
-        {"PitchSettingMinus40", {0, 0, 0, -40, 0}, {0.0, 0.0, 0.0, -1.0, Projection(-20.0)}},
+        {"PitchSetting2ShowsOneDegree", {0, 0, 0, 2, 0}, {0.0, 0.0, 0.0, -1.0, ProjectionOf1}},
+        {"PitchSetting3ShowsOneDegree", {0, 0, 0, 3, 0}, {0.0, 0.0, 0.0, -1.0, ProjectionOf1}},
+        {"PitchSettingMinus3ShowsMinusOneDegree", {0, 0, 0, -3, 0}, {0.0, 0.0, 0.0, -1.0, -ProjectionOf1}},
+        {"PitchSetting40ShowsTwentyDegrees", {0, 0, 0, 40, 0}, {0.0, 0.0, 0.0, -1.0, ProjectionOf20}},
+        {"PitchSettingMinus40", {0, 0, 0, -40, 0}, {0.0, 0.0, 0.0, -1.0, -ProjectionOf20}},
         {"BankSetting1ShowsMinusHalf", {0, 0, 0, 0, 1}, {0.0, 0.0, 0.0, -0.5, 0.0}},
         {"BankSetting80Shows39", {0, 0, 0, 0, 80}, {0.0, 0.0, 0.0, 39.0, 0.0}},
         {"BankSettingMinus80ShowsMinus41", {0, 0, 0, 0, -80}, {0.0, 0.0, 0.0, -41.0, 0.0}},
@@ -82,16 +85,16 @@ std::vector<DisplayCase> DisplayCases() {
         {"Int32MinInEveryField",
          {Int32Min, Int32Min, Int32Min, Int32Min, Int32Min},
          {-2147483648.0 * 1.4, -2147483648.0 * 1.4, -2147483648.0 * 1.4, -1073741825.0,
-          Projection(-1073741824.0)}},
+          ProjectionOfMinus1073741824}},
         {"Int32MaxInEveryField",
          {Int32Max, Int32Max, Int32Max, Int32Max, Int32Max},
-         {2147483647.0 * 1.4, 2147483647.0 * 1.4, 2147483647.0 * 1.4, 1073741822.5, Projection(1073741823.0)}},
+         {2147483647.0 * 1.4, 2147483647.0 * 1.4, 2147483647.0 * 1.4, 1073741822.5, ProjectionOf1073741823}},
         {"Int32MinPlusOneBank", {0, 0, 0, Int32Min + 1, Int32Min + 1}, {0.0, 0.0, 0.0, -1073741824.5,
-                                                                      Projection(-1073741823.0)}},
+                                                                      -ProjectionOf1073741823}},
     };
 }
 
-class SettingDisplayTest : public TriadFixture, public ::testing::WithParamInterface<DisplayCase> {};
+class SettingDisplayTest : public AutopilotFixture, public ::testing::WithParamInterface<DisplayCase> {};
 
 TEST_P(SettingDisplayTest, ShowsTheBlock) {
     Block() = GetParam().settings;
@@ -103,14 +106,14 @@ INSTANTIATE_TEST_SUITE_P(SettingDisplays, SettingDisplayTest, ::testing::ValuesI
                          [](const auto& info) { return info.param.name; });
 
 // Block of that name present with values, but not mapped by this gauge.
-TEST_F(TriadFixture, DisplaysShowZeroWithoutTheBlock) {
+TEST_F(AutopilotFixture, DisplaysShowZeroWithoutTheBlock) {
     Block() = {10, 11, 12, 13, 14};
     WinShim::FailNextMapping(5);
     InstallAndUpdate();
     ExpectShown(ShownBy(host), {0.0, 0.0, 0.0, 0.0, 0.0});
 }
 
-TEST_F(TriadFixture, DisplaysShowZeroAfterKill) {
+TEST_F(AutopilotFixture, DisplaysShowZeroAfterKill) {
     Block() = {10, 11, 12, 13, 14};
     InstallAndUpdate();
     host.Kill();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/PanelHelpers.h"
@@ -116,6 +117,30 @@ TEST(BenchScript, NonFiniteValuesPrintAsStrings) {
     EXPECT_TRUE(Contains(run.lines[0], R"({"token":86,"raw":"nan","shown":"nan"})")) << run.lines[0];
     EXPECT_TRUE(Contains(run.lines[0], R"({"token":71,"raw":"-inf","shown":"-inf"})")) << run.lines[0];
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Whole numbers take a path of their own; every number must still print as
+// its shortest form that reads back the same, exponent and sign of zero kept.
+TEST(BenchScript, NumbersPrintInTheirShortestForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"30", "30"},          {"-7", "-7"},           {"0", "0"},           {"-0", "-0"},
+        {"99999", "99999"},    {"-99999", "-99999"},   {"100000", "1e+05"},  {"-100000", "-1e+05"},
+        {"100001", "100001"},  {"3000000", "3e+06"}, {"270.5", "270.5"},   {"0.1", "0.1"},
+        {"1e-7", "1e-07"},     {"1e300", "1e+300"},    {"0x10", "16"},        {"2147483648", "2147483648"},
+    };
+    std::string script;
+    for (const auto& [value, printed] : cases) {
+        script += std::string("set 86 ") + value + "\nget 86\n";
+    }
+    script += "set 100000 1\nget 100000\nvars\n";
+    const BenchRun run = RunBench(script);
+    ASSERT_EQ(run.lines.size(), std::size(cases) + 2) << ::testing::PrintToString(run.lines);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(run.lines[i], std::string(R"({"get":{"token":86,"value":)") + cases[i].second + "}}")
+            << "set to " << cases[i].first;
+    }
+    EXPECT_EQ(run.lines[std::size(cases)], R"({"get":{"token":1e+05,"value":1}})");
+    EXPECT_EQ(run.lines[std::size(cases) + 1], R"({"vars":{"86":2147483648,"100000":1}})");
 }
 
 TEST(BenchScript, BadLinesPrintErrorsNamingTheLineAndTheRunGoesOn) {

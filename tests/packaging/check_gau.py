@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Checks a shipped .gau file against what the gauge must hold.
 
-  check_gau.py --gauge dravelo|autopilot [--checks image,resources,records]
+  check_gau.py --gauge GAUGE [--checks image,resources,records]
                [--art-dir DIR] FILE
+
+GAUGE names the expectations, expected_GAUGE.py beside this file.
 
 image      PE32 i386 DLL, its two exports, the DLLs it imports from
 resources  bitmap ids, sizes and format, a few pixels, the version resource
@@ -13,6 +15,7 @@ Prints one line per mismatch and exits non-zero if there is any.
 """
 
 import argparse
+import importlib
 import os
 import struct
 import sys
@@ -23,10 +26,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pe_reader import RT_BITMAP, RT_VERSION, Bitmap, ImageError, PeImage  # noqa: E402
 import host_layouts as L  # noqa: E402
 from expected_common import FRAME_ROUTINES  # noqa: E402
-import expected_autopilot  # noqa: E402
-import expected_dravelo  # noqa: E402
-
-GAUGES = {"dravelo": expected_dravelo.GAUGE, "autopilot": expected_autopilot.GAUGE}
 
 MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
@@ -497,13 +496,17 @@ def check_records(img, gauge, rep):
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
                                  formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--gauge", required=True, choices=sorted(GAUGES))
+    ap.add_argument("--gauge", required=True)
     ap.add_argument("--checks", default="image,resources,records")
     ap.add_argument("--art-dir", help="folder of the painted bitmaps the resources must equal")
     ap.add_argument("file")
     args = ap.parse_args()
 
-    gauge = GAUGES[args.gauge]
+    try:
+        gauge = importlib.import_module(f"expected_{args.gauge}").GAUGE
+    except ModuleNotFoundError:
+        print(f"FAIL no expectations for gauge {args.gauge}: expected_{args.gauge}.py is missing")
+        return 2
     rep = Report()
     try:
         img = PeImage(args.file)

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "frame/ElementRecords.h"
 #include "tests/render/RenderTestSupport.h"
 
 // What the autopilot's face shows: drums through their slots, card strips
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr double K = 0.01745329251994;
-
-double PitchProjection(double degrees) {
-    return 3.5 * std::sin(degrees * K) / (std::cos(degrees * K) + 3.5);
-}
 
 double HorizonBarOffset(double degrees) {
     return 3.5 * std::sin(degrees * K) / (3.5 - std::cos(degrees * K));
@@ -37,7 +34,7 @@ std::vector<PixelPoint> Painted(const Canvas& canvas) {
 // Rows 423 to 428 of the face are pure black under each sensitivity label.
 struct DrumCase {
     const char* name;
-    TriadSettings settings;
+    autopilot::Settings settings;
     int slotLeft;
     int slotRight;
 };
@@ -46,7 +43,7 @@ void PrintTo(const DrumCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class SensitivityDrum : public TriadRender, public testing::WithParamInterface<DrumCase> {};
+class SensitivityDrum : public AutopilotRender, public testing::WithParamInterface<DrumCase> {};
 
 TEST_P(SensitivityDrum, ShowsOnlyThroughItsSlot) {
     const DrumCase c = GetParam();
@@ -76,7 +73,7 @@ void PrintTo(const CardCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class CardStrip : public TriadRender, public testing::WithParamInterface<CardCase> {};
+class CardStrip : public AutopilotRender, public testing::WithParamInterface<CardCase> {};
 
 // Heading 0 and 360 both show north: the strip's two ends carry the same
 // picture, and only the window changes with the heading, under the lubber line.
@@ -87,7 +84,7 @@ TEST_P(CardStrip, ShowsNorthAtBoth0And360) {
     EXPECT_EQ(Describe(ChangedPixels(at0, at360)), "none");
 
     const Canvas at100 = RenderWith({}, {{c.token, 100}});
-    const LoadedBitmap* window = host.Bitmap(c.strip + 3);
+    const LoadedBitmap* window = host.Bitmap(CompanionBitmap(c.strip));
     const LoadedBitmap* lubber = host.Bitmap(0x3100);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(lubber, nullptr);
@@ -108,7 +105,7 @@ TEST_P(CardStrip, SlidesFromItsLeftEndToItsRightEnd) {
     const CardCase c = GetParam();
     host.Install();
     const LoadedBitmap* strip = host.Bitmap(c.strip);
-    const LoadedBitmap* window = host.Bitmap(c.strip + 3);
+    const LoadedBitmap* window = host.Bitmap(CompanionBitmap(c.strip));
     ASSERT_NE(strip, nullptr);
     ASSERT_NE(window, nullptr);
     const int overhang = strip->width - window->width;
@@ -133,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, CardStrip,
                                          CardCase{"lower", GyroHeadingToken, LowerCard, 0x1100, {80, 177}}));
 
 // State 0 shows 0x1300, state 1 its companion 0x1303; nothing else changes.
-TEST_F(TriadRender, SwitchFollowsTheAutopilotState) {
+TEST_F(AutopilotRender, SwitchFollowsTheAutopilotState) {
     const Canvas off = RenderWith({}, {{AutopilotStateToken, 0}});
     const Canvas on = RenderWith({}, {{AutopilotStateToken, 1}});
     const PixelPoint at{594, 343};
@@ -164,7 +161,7 @@ void PrintTo(const Attitude& a, std::ostream* out) {
     *out << "pitch " << a.pitch << " bank " << a.bank;
 }
 
-class HorizonBarSprite : public TriadRender, public testing::WithParamInterface<Attitude> {
+class HorizonBarSprite : public AutopilotRender, public testing::WithParamInterface<Attitude> {
 protected:
     static constexpr PixelPoint WindowAt{387, 106};
     static constexpr double PivotX = 492;
@@ -217,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Attitudes, HorizonBarSprite,
 
 // The needle is upright at 4 and turns clockwise for positive angles, so 0
 // reads on the left (-55) and 8 on the right (+55).
-TEST_F(TriadRender, VacuumNeedleReadsZeroOnTheLeftAndEightOnTheRight) {
+TEST_F(AutopilotRender, VacuumNeedleReadsZeroOnTheLeftAndEightOnTheRight) {
     constexpr double PivotX = 705;
     constexpr double PivotY = 155;
     for (const auto& [vacuum, angle] : {std::pair{0.0, -55.0}, {4.0, 0.0}, {8.0, 55.0}, {6.0, 27.5}}) {
@@ -238,7 +235,7 @@ struct SliderCase {
     const char* name;
     int element;
     int32_t resource;
-    TriadSettings settings;
+    autopilot::Settings settings;
     double pitch;
     PixelPoint expected;  // the bitmap's top-left corner on the face
 };
@@ -247,7 +244,7 @@ void PrintTo(const SliderCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Slider : public TriadRender, public testing::WithParamInterface<SliderCase> {};
+class Slider : public AutopilotRender, public testing::WithParamInterface<SliderCase> {};
 
 // Moved by value times scale, placed on whole pixels.
 TEST_P(Slider, MovesByItsScaledValue) {
@@ -266,14 +263,16 @@ INSTANTIATE_TEST_SUITE_P(
     Sliders, Slider,
     testing::Values(
         SliderCase{"pitchIndexLevel", PitchIndexBar, 0x1500, {}, 0, {588, 204}},
-        SliderCase{"pitchIndexDown", PitchIndexBar, 0x1500, {}, 10, {588, 204 + static_cast<int>(std::lround(180 * PitchProjection(10)))}},
-        SliderCase{"pitchIndexClamped", PitchIndexBar, 0x1500, {}, -30, {588, 204 + static_cast<int>(std::lround(180 * PitchProjection(-20)))}},
-        SliderCase{"pitchSettingUp", PitchSettingIndex, 0x1800, {.pitchSetting = 10}, 0, {607, 198 + static_cast<int>(std::lround(-180 * PitchProjection(5)))}},
-        SliderCase{"pitchSettingDown", PitchSettingIndex, 0x1800, {.pitchSetting = -40}, 0, {607, 198 + static_cast<int>(std::lround(-180 * PitchProjection(-20)))}}));
+        // To the nearest pixel: 180 x PitchProjection(10) is 24.39, of 20 48.53;
+        // -180 x PitchProjection(5) is -12.21.
+        SliderCase{"pitchIndexDown", PitchIndexBar, 0x1500, {}, 10, {588, 204 + 24}},
+        SliderCase{"pitchIndexClamped", PitchIndexBar, 0x1500, {}, -30, {588, 204 - 49}},
+        SliderCase{"pitchSettingUp", PitchSettingIndex, 0x1800, {.pitchSetting = 10}, 0, {607, 198 - 12}},
+        SliderCase{"pitchSettingDown", PitchSettingIndex, 0x1800, {.pitchSetting = -40}, 0, {607, 198 + 49}}));
 
 // NaN, infinities and huge values from the host or the block draw a face
 // all the same: no drawing problem, and the fixed parts stay where they are.
-TEST_F(TriadRender, WildValuesDrawHarmlessly) {
+TEST_F(AutopilotRender, WildValuesDrawHarmlessly) {
     constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double Infinity = std::numeric_limits<double>::infinity();
     constexpr int32_t Most = std::numeric_limits<int32_t>::max();

@@ -129,7 +129,7 @@ TEST(PngOutput, ReadsBackAsWritten) {
 
 // A whole face, with every kind of picture in it, survives the encoder's
 // row filters.
-TEST_F(TriadRender, FaceReadsBackFromItsPng) {
+TEST_F(AutopilotRender, FaceReadsBackFromItsPng) {
     const Canvas face = RenderWith({5, -7, 9, 3, -11}, {{BankAngleToken, 12}, {PitchAttitudeToken, 4}, {VacuumToken, 4.4}});
     const std::string path = TempPath("face.png");
     ASSERT_TRUE(WritePng(face, path));
@@ -345,6 +345,38 @@ TEST_F(DraveloRender, BenchRendersTheFaceAfterTheLastUpdate) {
     SelectStation(2);
     host.Update();
     ExpectSamePixels(Canvas::ReadPng(picture), RenderChecked(host).Magnified(2), picture);
+}
+
+// "frame" keeps each face drawn in memory, on a backdrop if asked;
+// "animation" writes them as one animated PNG and starts the next; an
+// unchanged face only lengthens the frame before.
+TEST_F(DraveloRender, BenchJoinsFramesInMemory) {
+    const std::string script = TempPath("frames.txt");
+    const std::string first = TempPath("first.png");
+    const std::string second = TempPath("second.png");
+    std::ofstream(script) << "load dravelo\ninstall\nset 86 30\nupdate\nframe 40 303030\nframe 40 303030\n"
+                          << "set 86 120\nupdate\nframe 60 303030\nanimation " << first << "\n"
+                          << "frame 40\nanimation " << second << "\nanimation " << second << "\nframe 40 blue\n";
+    const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " " + script);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], "{\"animation\":{\"path\":\"" + first + "\",\"frames\":2,\"width\":302,\"height\":316}}\n");
+    EXPECT_EQ(run.lines[1], "{\"animation\":{\"path\":\"" + second + "\",\"frames\":1,\"width\":302,\"height\":316}}\n");
+    EXPECT_NE(run.lines[2].find("line 13: animation: an animation needs at least one frame"), std::string::npos)
+        << run.lines[2];
+    EXPECT_NE(run.lines[3].find("line 14: backdrop must be a colour RRGGBB"), std::string::npos) << run.lines[3];
+
+    const std::vector<Chunk> chunks = ReadChunks(first);
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(Big(&chunks[1].data[0]), 2u);
+    const uint8_t* control = chunks[2].data.data();
+    EXPECT_EQ(control[20] << 8 | control[21], 80) << "two equal faces make one frame of 80 ms";
+    host.SetVariable(AircraftHeadingToken, 30);
+    host.Install();
+    host.Update();
+    ExpectSamePixels(Canvas::ReadPng(first), RenderChecked(host).LaidOn(0x303030), first);
+    host.SetVariable(AircraftHeadingToken, 120);
+    host.Update();
+    ExpectSamePixels(Canvas::ReadPng(second), RenderChecked(host), second);
 }
 
 // png-animate joins frame files, on a backdrop if asked; frames of another

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "winshim/ShimControl.h"
@@ -91,18 +90,13 @@ void DraveloRender::SelectStation(int number) {
     host.TakeKeyEvents();
 }
 
-void TriadRender::WriteSettings(const TriadSettings& settings) {
-    void* block = WinShim::HostView("KestorTRIADSharedMemoryObject", sizeof settings, true);
-    ASSERT_NE(block, nullptr);
-    std::memcpy(block, &settings, sizeof settings);
-}
-
-Canvas TriadRender::RenderWith(const TriadSettings& settings, const std::vector<std::pair<int32_t, double>>& variables,
-                               const RenderOptions& options) {
+Canvas AutopilotRender::RenderWith(const autopilot::Settings& settings,
+                                   const std::vector<std::pair<int32_t, double>>& variables,
+                                   const RenderOptions& options) {
     if (!host.MouseListRegistered()) {
         host.Install();
     }
-    WriteSettings(settings);
+    Block() = settings;
     for (const auto& [token, value] : variables) {
         host.SetVariable(token, value);
     }

@@ -8,6 +8,7 @@
 #include "frame/PanelServices.h"
 #include "host/Bitmaps.h"
 #include "host/render/PanelRenderer.h"
+#include "tests/autopilot/AutopilotFixture.h"
 #include "tests/support/GaugeFixture.h"
 
 // What the render tests share: renders that must draw without problems,
@@ -58,40 +59,10 @@ protected:
     void SelectStation(int number);
 };
 
-// The autopilot's elements in drawing order.
-enum TriadElement : int {
-    FaceBackground,
-    RudderDrum,
-    AileronDrum,
-    ElevatorDrum,
-    FaceCover,
-    PitchIndexBar,
-    PitchSettingIndex,
-    BankSettingIndex,
-    HorizonBall,
-    HorizonBar,
-    VacuumNeedle,
-    EngageSwitch,
-    UpperCard,
-    LowerCard,
-    LubberLine,
-};
-
-struct TriadSettings {
-    int32_t rudderSensitivity = 0;
-    int32_t aileronSensitivity = 0;
-    int32_t elevatorSensitivity = 0;
-    int32_t pitchSetting = 0;
-    int32_t bankSetting = 0;
-};
-
-class TriadRender : public GaugeFixture {
+class AutopilotRender : public AutopilotFixture {
 protected:
-    TriadRender() : GaugeFixture("NQT-KESTOR-TRIAD-2K2-v3s") {}
-
-    // The shared block's fields as another module writes them.
-    void WriteSettings(const TriadSettings& settings);
-    // The face after an update with these settings and variables.
-    Canvas RenderWith(const TriadSettings& settings, const std::vector<std::pair<int32_t, double>>& variables,
+    // The face after an update with these settings in the block and these
+    // variables.
+    Canvas RenderWith(const autopilot::Settings& settings, const std::vector<std::pair<int32_t, double>>& variables,
                       const RenderOptions& options = {});
 };

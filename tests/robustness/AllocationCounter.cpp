@@ -29,6 +29,7 @@ constinit int gaugeFileCount = 0;
 
 constinit size_t gaugeAllocations = 0;
 constinit size_t servedAllocations = 0;
+constinit size_t anyAllocations = 0;
 // A counted allocation's gauge frame, kept as file and offset: the module
 // may be gone by the time it is reported.
 struct Site {
@@ -37,6 +38,8 @@ struct Site {
 };
 constinit Site sites[MaximumSites] = {};
 constinit int siteCount = 0;
+constinit Site anySites[MaximumSites] = {};
+constinit int anySiteCount = 0;
 
 constinit thread_local bool armed = false;
 constinit thread_local bool inHook = false;
@@ -76,18 +79,32 @@ ALLOCATION_HOOK const link_map* ModuleOf(const void* address) {
     return _dl_find_object(const_cast<void*>(address), &found) == 0 ? found.dlfo_link_map : nullptr;
 }
 
+ALLOCATION_HOOK void NoteSite(Site (&list)[MaximumSites], int& count, const link_map* module, const void* frame) {
+    if (count < MaximumSites) {
+        Site& site = list[count++];
+        std::strncpy(site.file, module->l_name, sizeof site.file - 1);
+        site.offset = reinterpret_cast<uintptr_t>(frame) - module->l_addr;
+    }
+}
+
 ALLOCATION_HOOK void NoteAllocation() {
     if (!armed || inHook) {
         return;
     }
     inHook = true;
+    ++anyAllocations;
     void* frames[MaximumFrames];
     const int depth = backtrace(frames, MaximumFrames);
     bool byHost = false;
+    bool anySiteNoted = false;
     for (int i = 0; i < depth; ++i) {
         const link_map* module = InHook(frames[i]) ? nullptr : ModuleOf(frames[i]);
         if (module == nullptr) {
             continue;
+        }
+        if (!anySiteNoted && (IsHost(module) || IsGauge(module))) {
+            NoteSite(anySites, anySiteCount, module, frames[i]);
+            anySiteNoted = true;
         }
         if (byHost) {
             if (IsGauge(module)) {
@@ -96,11 +113,7 @@ ALLOCATION_HOOK void NoteAllocation() {
             }
         } else if (IsGauge(module)) {
             ++gaugeAllocations;
-            if (siteCount < MaximumSites) {
-                Site& site = sites[siteCount++];
-                std::strncpy(site.file, module->l_name, sizeof site.file - 1);
-                site.offset = reinterpret_cast<uintptr_t>(frames[i]) - module->l_addr;
-            }
+            NoteSite(sites, siteCount, module, frames[i]);
             break;
         } else {
             byHost = IsHost(module);
@@ -224,20 +237,39 @@ size_t ServedAllocationCount() {
     return servedAllocations;
 }
 
+size_t AllocationCount() {
+    return anyAllocations;
+}
+
 void ResetCount() {
     gaugeAllocations = 0;
     servedAllocations = 0;
+    anyAllocations = 0;
     siteCount = 0;
+    anySiteCount = 0;
 }
 
-std::vector<std::string> GaugeAllocationSites() {
+namespace {
+
+std::vector<std::string> Named(const Site (&list)[MaximumSites], int count) {
     std::vector<std::string> named;
-    for (int i = 0; i < siteCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         char offset[32];
-        std::snprintf(offset, sizeof offset, "+0x%zx", static_cast<size_t>(sites[i].offset));
-        named.push_back(std::string(sites[i].file) + offset + " (addr2line -e)");
+        std::snprintf(offset, sizeof offset, "+0x%zx", static_cast<size_t>(list[i].offset));
+        const std::string file = list[i].file[0] != '\0' ? list[i].file : "the test executable";
+        named.push_back(file + offset + " (addr2line -e)");
     }
     return named;
+}
+
+}  // namespace
+
+std::vector<std::string> GaugeAllocationSites() {
+    return Named(sites, siteCount);
+}
+
+std::vector<std::string> AllocationSites() {
+    return Named(anySites, anySiteCount);
 }
 
 }  // namespace allocations

@@ -31,10 +31,15 @@ size_t GaugeAllocationCount();
 // frame further out on the stack): more than none shows that the counter was
 // live and knew the gauge's frames.
 size_t ServedAllocationCount();
+// Every allocation on the counting thread, whoever made it.
+size_t AllocationCount();
 void ResetCount();
 
 // Where the first counted allocations came from: the gauge frame, as module
 // file and offset.
 std::vector<std::string> GaugeAllocationSites();
+// Where the first of every allocation came from: the first frame in one of
+// our own modules, or none when no such frame is on the stack.
+std::vector<std::string> AllocationSites();
 
 }  // namespace allocations

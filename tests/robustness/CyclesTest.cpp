@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/PanelHost.h"
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 #include "tests/robustness/ProcessMemory.h"
 #include "tests/support/PanelHelpers.h"
 #include "winshim/ShimControl.h"
@@ -17,10 +17,10 @@
 
 namespace {
 
-using triad::BlockName;
-using triad::Settings;
+using autopilot::BlockName;
+using autopilot::Settings;
 
-constexpr const char* AutopilotName = triad::GaugeName;
+constexpr const char* AutopilotName = autopilot::GaugeName;
 constexpr const char* BearingName = "dravelo";
 
 constexpr int InstallCycles = 10000;
@@ -50,7 +50,7 @@ constexpr PixelPoint NextStation{55, 273};
 // What the clicks of SetKnobs leave in the block.
 constexpr Settings KnobbedSettings{3, -2, 5, 7, -11};
 
-const triad::Events KillNeutral = triad::KillNeutral();
+const autopilot::Events KillNeutral = autopilot::KillNeutral();
 
 std::string StationText(int number) {
     return (number < 10 ? " " : "") + std::to_string(number);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/autopilot/TriadFixture.h"
+#include "tests/autopilot/AutopilotFixture.h"
 
 // The autopilot end to end when what it needs is missing or taken away: no
 // host window, no timer, no mapping, no view, and a second live instance whose
@@ -10,10 +10,10 @@
 // change nothing, the displays show 0, the loop idles, the kill still leaves
 // the controls neutral, and nothing reaches the block's memory.
 
-using triad::BlockName;
-using triad::Events;
-using triad::KillNeutral;
-using triad::Settings;
+using autopilot::BlockName;
+using autopilot::Events;
+using autopilot::KillNeutral;
+using autopilot::Settings;
 
 namespace {
 
@@ -45,7 +45,7 @@ void CALLBACK ForeignTick(HWND, UINT, UINT_PTR, DWORD) {
     ++foreignTicks;
 }
 
-class FailurePaths : public TriadFixture {
+class FailurePaths : public AutopilotFixture {
 protected:
     // The autopilot on and flying from time 10, so that a loop that found
     // the block would send on every run.

@@ -192,6 +192,70 @@ TEST_F(NoAllocation, AutopilotThroughItsWholeLifeAndEveryFailure) {
     ExpectNoGaugeAllocation();
 }
 
+// Once a gauge is installed the host serves it without allocating: what it
+// needs it made at load and install. Each action runs many times, so that
+// growth (a list that fills, a map that gains a node) would show.
+struct ServedAction {
+    const char* what;
+    const char* gauge;
+    void (*act)(PanelHost& host);
+};
+
+constexpr int32_t HostMeaningEvents[] = {AutopilotOnEvent,      AutopilotOffEvent,    GyroHeadingRightEvent,
+                                         GyroHeadingLeftEvent,  HeldHeadingRightEvent, HeldHeadingLeftEvent,
+                                         HeadingChannelEvent};
+
+ModuleVariable heading{.token = AircraftHeadingToken, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}};
+
+const ServedAction servedActions[] = {
+    {"a panel update of dravelo", "dravelo", [](PanelHost& host) { host.Update(); }},
+    {"a panel update of the engaged autopilot", "NQT-KESTOR-TRIAD-2K2-v3s", [](PanelHost& host) { host.Update(); }},
+    {"a timer tick of the engaged autopilot", "NQT-KESTOR-TRIAD-2K2-v3s", [](PanelHost& host) { host.AdvanceTime(55); }},
+    {"a variable lookup", "dravelo", [](PanelHost& host) { host.Services().lookupVariable(&heading); }},
+    {"a lookup of a token outside the simulator's range", "dravelo",
+     [](PanelHost& host) {
+         ModuleVariable far{.token = 1 << 20, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}};
+         host.Services().lookupVariable(&far);
+     }},
+    {"every key event the host gives a meaning, and a channel command", "NQT-KESTOR-TRIAD-2K2-v3s",
+     [](PanelHost& host) {
+         for (int32_t event : HostMeaningEvents) {
+             host.Services().sendKeyEvent(event, 1);
+         }
+     }},
+};
+
+TEST_F(NoAllocation, TheHostServesAnInstalledGaugeWithoutAllocating) {
+    constexpr int Repeats = 300;
+    for (const ServedAction& action : servedActions) {
+        SCOPED_TRACE(action.what);
+        WinShim::Reset(true);
+        ASSERT_TRUE(host.Load(action.gauge));
+        host.LogServiceCalls(false);
+        SetEvery(AutopilotTokens, 5.0);
+        host.SetVariable(Engine1Token, 2100.0);
+        host.SetVariable(GyroHeadingToken, 100.0);
+        host.SetVariable(HeldHeadingToken, 97.0);
+        host.SetVariable(AutopilotStateToken, 1.0);
+        host.Install();
+        allocations::ResetCount();
+        {
+            allocations::Counting counting;
+            for (int i = 0; i < Repeats; ++i) {
+                action.act(host);
+            }
+            EXPECT_EQ(allocations::AllocationCount(), 0u)
+                << "allocated at:\n" << JoinLines(allocations::AllocationSites());
+            int* volatile one = new int(1);
+            delete one;
+            EXPECT_EQ(allocations::AllocationCount(), 1u) << "the counter does not see this thread";
+        }
+        EXPECT_TRUE(host.Errors().empty()) << JoinLines(host.Errors());
+        host.Kill();
+        host.Unload();
+    }
+}
+
 // A module that does allocate, and a host that allocates while it serves it:
 // the counter must see the first and only the first.
 void HostAllocates() {

@@ -2,14 +2,16 @@
 """Runs one script through the native bench and through the 32-bit bench on
 the shipped .gau, and compares every line they print.
 
-  compare_benches.py (--gauge dravelo|autopilot | --script FILE)
+  compare_benches.py (--gauge GAUGE --name NAME | --script FILE)
                      --native BENCH --shipped BENCH32
                      [--emulator 'qemu-i386 -cpu pentium2'] [--fpu '24 nearest']
                      [--seed N] [--steps N]
 
 A script FILE runs as it is (the README's examples are kept that way).
-The script is made from a seeded random walk over values a host or another
-module could hand the gauge: zeros of both signs, subnormals, the edges of
+Otherwise the script is a seeded random walk of the gauge GAUGE, loaded by
+its shipped NAME, over values a host or another module could hand it (a
+gauge without a walk of its own gets every token the host offers and clicks
+anywhere on its face): zeros of both signs, subnormals, the edges of
 the single and double ranges, infinities, NaN, and ordinary flight values.
 Exits non-zero at the first difference, showing the lines around it.
 """
@@ -31,6 +33,7 @@ EXTREMES = [
 
 BEARING_TOKENS = [71, 72, 86]
 AUTOPILOT_TOKENS = [78, 80, 84, 107, 103, 353, 148, 183, 218, 253, 604]
+HOST_TOKENS = sorted(set(BEARING_TOKENS + AUTOPILOT_TOKENS))
 
 
 def value(rng):
@@ -39,8 +42,8 @@ def value(rng):
     return repr(rng.uniform(-1e4, 1e4) * 10.0 ** rng.randint(-8, 8))
 
 
-def bearing_script(rng, steps):
-    lines = ["load dravelo", "install"]
+def bearing_script(rng, steps, name):
+    lines = [f"load {name}", "install"]
     for _ in range(steps):
         for token in BEARING_TOKENS:
             if rng.random() < 0.5:
@@ -52,8 +55,8 @@ def bearing_script(rng, steps):
     return lines
 
 
-def autopilot_script(rng, steps):
-    lines = ["load NQT-KESTOR-TRIAD-2K2-v3s",
+def autopilot_script(rng, steps, name):
+    lines = [f"load {name}",
              f"block set {rng.randint(-24, 24)} {rng.randint(-24, 24)} {rng.randint(-24, 24)} "
              f"{rng.randint(-40, 40)} {rng.randint(-80, 80)}",
              "install", "set 103 1"]
@@ -71,6 +74,22 @@ def autopilot_script(rng, steps):
     return lines
 
 
+def any_gauge_script(rng, steps, name):
+    lines = [f"load {name}", "install"]
+    for _ in range(steps):
+        for token in HOST_TOKENS:
+            if rng.random() < 0.2:
+                lines.append(f"set {token} {value(rng)}")
+        if rng.random() < 0.2:
+            lines.append(f"click {rng.randrange(800)} {rng.randrange(450)}")
+        lines += [rng.choice(["update", "advance 55"]), "elements", "events"]
+    lines += ["kill", "events"]
+    return lines
+
+
+WALKS = {"dravelo": bearing_script, "autopilot": autopilot_script}
+
+
 def run(command, script, extra_env):
     env = dict(os.environ, **extra_env)
     done = subprocess.run(command, input="\n".join(script) + "\n", capture_output=True, text=True,
@@ -81,8 +100,9 @@ def run(command, script, extra_env):
 def main():
     parser = argparse.ArgumentParser()
     chosen = parser.add_mutually_exclusive_group(required=True)
-    chosen.add_argument("--gauge", choices=["dravelo", "autopilot"])
+    chosen.add_argument("--gauge")
     chosen.add_argument("--script")
+    parser.add_argument("--name", help="the gauge's shipped name, which the bench loads")
     parser.add_argument("--native", required=True)
     parser.add_argument("--shipped", required=True)
     parser.add_argument("--emulator", default="")
@@ -96,7 +116,8 @@ def main():
             script = source.read().splitlines()
     else:
         rng = random.Random(args.seed)
-        script = (bearing_script if args.gauge == "dravelo" else autopilot_script)(rng, args.steps)
+        walk = WALKS.get(args.gauge, any_gauge_script)
+        script = walk(rng, args.steps, args.name or args.gauge)
     native_status, native, native_errors = run([args.native], script, {})
     shipped_status, shipped, shipped_errors = run(
         shlex.split(args.emulator) + [args.shipped], script,

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cairo.h>
+
+#include "autopilot/art/PaintKit.h"
+
+// The face is painted unit by unit onto one faceplate.
+namespace autopilotart {
+
+inline constexpr Rgb bezelBlack{18, 18, 19};
+inline constexpr Rgb dialBlack{24, 25, 27};
+inline constexpr Rgb labelGrey{170, 170, 164};
+inline constexpr Rgb amberLettering{246, 176, 72};
+inline constexpr Rgb indexOrange{238, 124, 38};
+
+void PaintFaceplate(cairo_t* cr);
+void PaintDirectionalGyroUnit(cairo_t* cr);
+void PaintHorizonUnit(cairo_t* cr);
+void PaintVacuumGauge(cairo_t* cr);
+void PaintInstructionPlate(cairo_t* cr);
+void PaintSwitchPlate(cairo_t* cr);
+void PaintSensitivityRail(cairo_t* cr);
+
+// A setting knob of the top row: fluted knob, turn arrows marked L and R,
+// and its name beneath.
+void PaintSettingKnob(cairo_t* cr, double x, double y, const char* name, const char* function);
+
+}  // namespace autopilotart

@@ -1,0 +1,106 @@
+#include <bit>
+
+#include "dravelo/Face.h"
+#include "dravelo/FaceLayout.h"
+#include "dravelo/RelativeBearing.h"
+#include "dravelo/StationSelector.h"
+#include "frame/ElementRecords.h"
+#include "frame/GaugeFrame.h"
+
+// The face's element tree in drawing order: the dial, the arrow over it, the
+// number window over both.
+
+using namespace DraveloLayout;
+
+namespace {
+
+// Windows DrawText flags of the number window.
+constexpr uint32_t drawTextCentre = 0x01;
+constexpr uint32_t drawTextVerticalCentre = 0x04;
+constexpr uint32_t drawTextSingleLine = 0x20;
+
+// Windows colour words, 0x00BBGGRR.
+constexpr uint32_t white = 0x00FFFFFF;
+constexpr uint32_t darkGrey = 0x00202020;  // the small disc under the window
+constexpr uint32_t grey = 0x005C5C5C;
+
+// The arrow is drawn at 0.95 of its texture size, float32 bits 0x3F733333.
+constexpr float arrowTextureScale = 0.95f;
+static_assert(std::bit_cast<uint32_t>(arrowTextureScale) == 0x3F733333);
+
+extern SpriteElement bearingArrow;
+
+}  // namespace
+
+constinit StaticImageElement dialFace = {
+    .common = {
+        .kind = StaticImageKind,
+        .resourceId = dialBitmap.id,
+        .position = {0, 0},
+        .pivot = {0, 0},
+        .gaugeHeader = &gaugeHeader,
+        .nextElements = ElementListOf<bearingArrow>,
+        .failureList = nullptr,
+        .drawFlags = StaticImageDrawFlags,
+        .auxFlags = 0,
+    },
+    .loadedImage = nullptr,
+};
+
+namespace {
+
+// The texture turns inside its window, which covers the whole dial.
+constinit SpriteElement bearingArrow = {
+    .common = {
+        .kind = SpriteKind,
+        .resourceId = arrowBitmap.id,
+        .position = {0, 0},
+        .pivot = dialCentre,
+        .gaugeHeader = &gaugeHeader,
+        .nextElements = ElementListOf<stationNumber>,
+        .failureList = nullptr,
+        .drawFlags = SpriteDrawFlags,
+        .auxFlags = 0,
+    },
+    .xVariable = {.token = 0},
+    .xCallback = nullptr,
+    .xScale = 0.0,
+    .yVariable = {.token = 0},
+    .yCallback = nullptr,
+    .yScale = 0.0,
+    .angleVariable = {.token = AircraftHeadingToken},
+    .angleCallback = RelativeBearing,
+    .angleScale = -1.0,
+    .textureScaleX = arrowTextureScale,
+    .textureScaleY = arrowTextureScale,
+    .spriteParams = {0, 0},
+};
+
+}  // namespace
+
+// The value of the first variable record is stationIndex, 0.0 at load.
+constinit StringElement stationNumber = {
+    .common = {
+        .kind = StringKind,
+        .resourceId = -1,
+        .position = {numberWindow.x, numberWindow.y},
+        .pivot = {0, 0},
+        .gaugeHeader = &gaugeHeader,
+        .nextElements = nullptr,
+        .failureList = nullptr,
+        .drawFlags = TextDrawFlags,
+        .auxFlags = 0,
+    },
+    .variables = {{.token = 0, .value = 0.0}, {.token = 0}, {.token = 0}},
+    .callback = StationNumberText,
+    .text = nullptr,
+    .size = {numberWindow.width, numberWindow.height},
+    .foreColour = white,
+    .backColour = darkGrey,
+    .highlightColour = grey,
+    .fontName = "Courier New Bold",
+    .fontWeight = 400,
+    .fontCharset = 1,
+    .textFormat = drawTextCentre | drawTextVerticalCentre | drawTextSingleLine,
+    .maxChars = 2,
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A flight for the closed loop: the aircraft starts trimmed at cruise, is
+// turned to its start attitude, and flies for the duration while the host
+// runs the autopilot. Angles in degrees with the panel's signs (pitch nose
+// up, bank left wing down, headings 0 to 360 clockwise), times in seconds of
+// simulated flight, wind in ft/s.
+namespace flight {
+
+// Pitch is the trim's (level flight) unless given.
+struct StartAttitude {
+    std::optional<double> pitch;
+    double bank = 0.0;
+    double heading = 0.0;
+};
+
+struct AutopilotSetup {
+    double heldHeading = 0.0;  // 107
+    double gyroOffset = 0.0;   // the caging knob's offset of 84 from the heading
+    int32_t rudderSensitivity = 0;
+    int32_t aileronSensitivity = 0;
+    int32_t elevatorSensitivity = 0;
+    int32_t pitchSetting = 0;  // half degrees
+    int32_t bankSetting = 0;   // half degrees
+    std::optional<double> engageTime;     // a click on ON; never engaged if empty
+    std::optional<double> disengageTime;  // a click on OFF
+};
+
+// The attitude set at a moment, the rates and velocities in body axes kept;
+// angles not given stay as they are.
+struct Upset {
+    double time = 0.0;
+    std::optional<double> pitch;
+    std::optional<double> bank;
+    std::optional<double> heading;
+};
+
+// A one-minus-cosine gust of wind: it rises from nothing to its peak at
+// half its duration and is gone at the end.
+struct Gust {
+    double time = 0.0;
+    double duration = 1.0;
+    double north = 0.0;
+    double east = 0.0;
+    double up = 0.0;  // peak wind, ft/s
+};
+
+// The suction (353) and the four engine values (148, 183, 218, 253), from
+// a moment on.
+struct PanelInputs {
+    double time = 0.0;
+    double vacuum = 5.0;
+    std::array<double, 4> engines{2100.0, 0.0, 0.0, 0.0};
+};
+
+struct TurbulenceSetup {
+    uint64_t seed = 0;
+    double intensity = 0.0;      // ft/s, standard deviation of each component
+    double scaleLength = 1750.0;  // ft
+};
+
+struct Scenario {
+    double duration = 60.0;
+    double panelRate = 18.0;  // panel updates per second, 5 to 120, besides the 55 ms timer
+    StartAttitude start;
+    AutopilotSetup autopilot;
+    std::vector<Upset> upsets;        // in time order
+    std::vector<Gust> gusts;
+    std::vector<PanelInputs> inputs;  // in time order; before the first (or without any): the defaults above
+    std::optional<TurbulenceSetup> turbulence;
+};
+
+// The inputs in force at a moment.
+PanelInputs InputsAt(const Scenario& scenario, double time);
+
+}  // namespace flight
