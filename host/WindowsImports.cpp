@@ -28,6 +28,7 @@ bool SameDll(std::string_view a, std::string_view b) {
 uintptr_t WindowsImport(std::string_view dll, std::string_view function) {
     // Built at the first call: function addresses are no constants here.
     static const WindowsFunction functions[] = {
+        {"KERNEL32.dll", "CloseHandle", Address(&CloseHandle)},
         {"KERNEL32.dll", "CreateFileMappingA", Address(&CreateFileMappingA)},
         {"KERNEL32.dll", "GetLastError", Address(&GetLastError)},
         {"KERNEL32.dll", "MapViewOfFile", Address(&MapViewOfFile)},

@@ -12,8 +12,9 @@
 
 // Named file mappings backed by the paging file: each object is a memfd, and
 // every view an mmap of it, so views at different addresses share the bytes.
-// Handles are never closed by the gauges, so objects live until the host
-// drops them.
+// Every create or open hands out a handle of its own, as Windows does, so
+// that the host can count what a gauge left open. Objects live until the
+// host drops them.
 
 namespace {
 
@@ -33,6 +34,11 @@ struct MappingObject {
     size_t size;
 };
 
+struct MappingHandle {
+    MappingObject* object;
+    bool open;
+};
+
 struct View {
     MappingObject* object;
     size_t length;
@@ -45,6 +51,9 @@ struct MappingState {
     // Dropped objects are kept here, so that they stay reachable.
     std::set<const MappingObject*> liveObjects;
     std::vector<const MappingObject*> droppedObjects;
+    // Handle n is the value 4n; a closed handle's slot is handed out again,
+    // as Windows reuses handle values.
+    std::vector<MappingHandle> handles;
     std::map<const void*, View> views;
     std::map<std::string, std::pair<void*, size_t>> hostViews;
     std::optional<DWORD> failNextMapping;
@@ -88,6 +97,41 @@ void* MapObject(const MappingObject& object, size_t offset, size_t length, bool 
     return address == MAP_FAILED ? nullptr : address;
 }
 
+constexpr uintptr_t HandleStep = 4;
+
+HANDLE NewHandle(MappingObject* object) {
+    std::vector<MappingHandle>& handles = State().handles;
+    size_t slot = 0;
+    while (slot < handles.size() && handles[slot].open) {
+        ++slot;
+    }
+    if (slot == handles.size()) {
+        handles.push_back({});
+    }
+    handles[slot] = {object, true};
+    return reinterpret_cast<HANDLE>((slot + 1) * HandleStep);
+}
+
+// The open handle slot a handle value names, or null.
+MappingHandle* HandleOf(HANDLE handle) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    std::vector<MappingHandle>& handles = State().handles;
+    if (value == 0 || value % HandleStep != 0 || value / HandleStep > handles.size()) {
+        return nullptr;
+    }
+    MappingHandle& slot = handles[value / HandleStep - 1];
+    return slot.open ? &slot : nullptr;
+}
+
+// The object behind an open handle, or null.
+MappingObject* ObjectOf(HANDLE handle) {
+    const MappingHandle* mapping = HandleOf(handle);
+    if (mapping == nullptr || !State().liveObjects.contains(mapping->object)) {
+        return nullptr;
+    }
+    return mapping->object;
+}
+
 void* Fail(DWORD error) {
     WinShim::Detail::SetLastErrorValue(error);
     return nullptr;
@@ -111,7 +155,7 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, 
     if (!objectName.empty()) {
         if (auto found = state.named.find(objectName); found != state.named.end()) {
             WinShim::Detail::SetLastErrorValue(ERROR_ALREADY_EXISTS);
-            return found->second;
+            return NewHandle(found->second);
         }
     }
     const uint64_t size = (static_cast<uint64_t>(maximumSizeHigh) << 32) | maximumSizeLow;
@@ -123,7 +167,7 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, 
         return Fail(ErrorNotEnoughMemory);
     }
     WinShim::Detail::SetLastErrorValue(0);
-    return object;
+    return NewHandle(object);
 }
 
 extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh,
@@ -133,8 +177,8 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWOR
         state.failNextView = false;
         return Fail(ErrorNotEnoughMemory);
     }
-    auto* object = static_cast<MappingObject*>(mapping);
-    if (!state.liveObjects.contains(object)) {
+    MappingObject* object = ObjectOf(mapping);
+    if (object == nullptr) {
         return Fail(ErrorInvalidHandle);
     }
     const uint64_t offset = (static_cast<uint64_t>(offsetHigh) << 32) | offsetLow;
@@ -169,7 +213,25 @@ extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
     return TRUE;
 }
 
+extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
+    MappingHandle* mapping = HandleOf(handle);
+    if (mapping == nullptr) {
+        WinShim::Detail::SetLastErrorValue(ErrorInvalidHandle);
+        return FALSE;
+    }
+    mapping->open = false;
+    return TRUE;
+}
+
 namespace WinShim {
+
+int OpenMappingHandleCount(const std::string& name) {
+    int count = 0;
+    for (const MappingHandle& handle : State().handles) {
+        count += handle.open && handle.object->name == name && State().liveObjects.contains(handle.object) ? 1 : 0;
+    }
+    return count;
+}
 
 void FailNextMapping(DWORD error) {
     State().failNextMapping = error;
@@ -233,6 +295,10 @@ void Detail::ResetMappings(bool dropMappings) {
     state.liveObjects.clear();
     state.named.clear();
     state.views.clear();
+    // A handle a gauge kept now names nothing; its value may be handed out again.
+    for (MappingHandle& handle : state.handles) {
+        handle.open = false;
+    }
 }
 
 }  // namespace WinShim

@@ -67,6 +67,8 @@ void ClearHelpRequests();
 // host's view is one per name, kept until Reset drops the mappings, and not
 // counted by LiveViewCount.
 int LiveViewCount(const std::string& name);
+// Handles of the named mapping that were handed out and not closed.
+int OpenMappingHandleCount(const std::string& name);
 int LiveViewCount();
 void* HostView(const std::string& name, size_t bytes, bool create);
 

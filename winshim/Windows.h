@@ -57,6 +57,7 @@ extern "C" {
 HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect,
                                  DWORD maximumSizeHigh, DWORD maximumSizeLow, LPCSTR name);
 DWORD WINAPI GetLastError();
+BOOL WINAPI CloseHandle(HANDLE handle);
 LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh,
                             DWORD offsetLow, SIZE_T bytes);
 BOOL WINAPI UnmapViewOfFile(LPCVOID address);

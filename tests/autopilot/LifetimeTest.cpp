@@ -297,4 +297,17 @@ TEST_F(LifetimeTest, MappingOpensTheExistingBlockWithItsValues) {
     EXPECT_EQ(Block(), (Settings{2, 2, 3, 4, 5}));
 }
 
+// Each install opens the mapping again; the module keeps one handle on it for
+// its life and closes the others, and the settings still outlive every kill.
+TEST_F(LifetimeTest, RepeatedInstallsKeepOneHandleOnTheBlock) {
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        host.Install();
+        host.Click(129 + 123, 421);  // rudder up
+        host.Kill();
+    }
+    EXPECT_EQ(WinShim::OpenMappingHandleCount(BlockName), 1);
+    EXPECT_EQ(WinShim::LiveViewCount(BlockName), 0);
+    EXPECT_EQ(Block().rudderSensitivity, 5);
+}
+
 }  // namespace

@@ -33,7 +33,7 @@ GAUGE = dict(
     file_version=(3, 3, 0, 0),
     file_version_string="3.3.0",
     required_imports={
-        "KERNEL32.dll": ["CreateFileMappingA", "GetLastError", "MapViewOfFile",
+        "KERNEL32.dll": ["CloseHandle", "CreateFileMappingA", "GetLastError", "MapViewOfFile",
                          "UnmapViewOfFile"],
         "USER32.dll": ["FindWindowA", "SetTimer", "KillTimer", "WinHelpA"],
     },

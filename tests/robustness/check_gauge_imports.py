@@ -30,7 +30,7 @@ FORBIDDEN = [
 
 ALLOWED = [
     # The Windows functions, from our stand-in.
-    r"CreateFileMappingA", r"GetLastError", r"MapViewOfFile", r"UnmapViewOfFile", r"FindWindowA",
+    r"CloseHandle", r"CreateFileMappingA", r"GetLastError", r"MapViewOfFile", r"UnmapViewOfFile", r"FindWindowA",
     r"SetTimer", r"KillTimer", r"WinHelpA", r"wsprintfA",
     # Maths of the C library, which works on its arguments alone.
     r"(sin|cos|tan|asin|acos|atan|atan2|sincos|sqrt|fmod|floor|ceil|trunc|round|nearbyint|rint|fabs|"
