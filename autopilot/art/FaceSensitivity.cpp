@@ -4,14 +4,54 @@
 #include "autopilot/art/FaceParts.h"
 
 // The three sensitivity readouts on the bottom rail: a label bracketing each
-// slot, - and + over the step areas, the reset mark over the middle area and
-// the index over the drum's reading point.
+// slot, - and + over the step areas, NORM over the reset area with the index
+// of the drum's reading point on the slot's lip beneath it.
 namespace autopilotart {
 
 namespace {
 
-constexpr double labelY = 405.5;
-constexpr double markY = 415.0;
+constexpr double labelY = 407.5;
+
+// The click areas begin at row 416 and the slot's lip is row 422, which leaves
+// the marks six rows between. They are set on whole pixels: a blended glyph
+// that small would blur, and its edge would spill into the rows above, where
+// a click reaches the caging knob or nothing.
+constexpr int markTop = rudderSensitivityArea.y;
+constexpr int markRows = 6;
+constexpr int lipRow = static_cast<int>(slotTop) - 1;
+static_assert(markTop + markRows == lipRow);
+
+struct PixelGlyph {
+    int width;
+    const char* rows[markRows];  // '#' set; NORM's letters use the first five
+};
+
+constexpr PixelGlyph minusGlyph = {6, {"......", "......", "######", "######", "......", "......"}};
+constexpr PixelGlyph plusGlyph = {6, {"..##..", "..##..", "######", "######", "..##..", "..##.."}};
+constexpr PixelGlyph normGlyphs[] = {
+    {5, {"#...#", "##..#", "#.#.#", "#..##", "#...#", "....."}},
+    {4, {".##.", "#..#", "#..#", "#..#", ".##.", "...."}},
+    {4, {"###.", "#..#", "###.", "#.#.", "#..#", "...."}},
+    {5, {"#...#", "##.##", "#.#.#", "#...#", "#...#", "....."}},
+};
+constexpr int normWidth = [] {
+    int width = -1;
+    for (const PixelGlyph& glyph : normGlyphs) width += glyph.width + 1;
+    return width;
+}();
+
+void PaintGlyph(cairo_t* cr, const PixelGlyph& glyph, int left, Rgb colour) {
+    for (int row = 0; row < markRows; ++row) {
+        for (int column = 0; column < glyph.width; ++column) {
+            if (glyph.rows[row][column] == '#') FillRect(cr, left + column, markTop + row, 1, 1, colour);
+        }
+    }
+}
+
+// Centred on the middle of an action area, given relative to its readout's area.
+void PaintStepMark(cairo_t* cr, const PixelGlyph& glyph, int areaLeft, const PixelBox& part) {
+    PaintGlyph(cr, glyph, areaLeft + part.x + (part.width - glyph.width) / 2, lettering);
+}
 
 void PaintReadout(cairo_t* cr, const SensitivityReadout& readout) {
     const double left = readout.slotLeft;
@@ -31,19 +71,23 @@ void PaintReadout(cairo_t* cr, const SensitivityReadout& readout) {
     cairo_line_to(cr, right - 0.5, labelY + 4);
     cairo_stroke(cr);
 
-    CentredText(cr, "\xe2\x88\x92", readout.clickLeft + 22, markY, 11, Font::Bold, lettering);
-    CentredText(cr, "+", readout.clickLeft + 123, markY, 11, Font::Bold, lettering);
-    CentredText(cr, "NORM", readout.clickLeft + 73, markY - 1, 6, Font::Condensed, labelGrey);
+    const int areaLeft = static_cast<int>(readout.clickLeft);
+    PaintStepMark(cr, minusGlyph, areaLeft, sensitivityDownPart);
+    PaintStepMark(cr, plusGlyph, areaLeft, sensitivityUpPart);
 
-    // The slot's recess, then the index above the reading point.
-    FillRect(cr, left - 2, slotTop - 2, right - left + 4, slotBottom - slotTop + 2, {10, 10, 11});
-    FillRect(cr, left - 2, slotTop - 2, right - left + 4, 1, {6, 6, 7});
-    cairo_move_to(cr, readout.pivotX, slotTop - 0.5);
-    cairo_line_to(cr, readout.pivotX + 3.5, slotTop - 5);
-    cairo_line_to(cr, readout.pivotX - 3.5, slotTop - 5);
-    cairo_close_path(cr);
-    SetColour(cr, indexOrange);
-    cairo_fill(cr);
+    // The slot's recess, a one-row lip above it.
+    FillRect(cr, left - 2, lipRow, right - left + 4, slotBottom - lipRow, {10, 10, 11});
+    FillRect(cr, left - 2, lipRow, right - left + 4, 1, {6, 6, 7});
+
+    // NORM over the reading point, where the reset brings the drum's 0, and
+    // the index under it on the lip.
+    const int index = static_cast<int>(readout.pivotX);
+    int x = index - normWidth / 2;
+    for (const PixelGlyph& glyph : normGlyphs) {
+        PaintGlyph(cr, glyph, x, labelGrey);
+        x += glyph.width + 1;
+    }
+    FillRect(cr, index - 3, lipRow, 7, 1, indexOrange);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "frame/ElementRecords.h"
 #include "tests/render/RenderTestSupport.h"
 
-// What the autopilot's face shows: drums through their slots, card strips
-// through their windows, the horizon turning and moving inside its window,
-// the needle, the sliders and the switch.
+// What the autopilot's face shows: drums through their slots, the sensitivity
+// marks where their clicks land, card strips through their windows, the
+// horizon turning and moving inside its window, the needle, the sliders and
+// the switch.
 
 namespace {
 
@@ -60,6 +63,126 @@ INSTANTIATE_TEST_SUITE_P(Drums, SensitivityDrum,
                          testing::Values(DrumCase{"rudder", {.rudderSensitivity = 10}, 129, 272},
                                          DrumCase{"aileron", {.aileronSensitivity = -12}, 366, 509},
                                          DrumCase{"elevator", {.elevatorSensitivity = 24}, 592, 734}));
+
+// Each sensitivity action area as the mouse list lays it out: its entry
+// (numbered from 1), its box on the face, and the setting a click there
+// leaves from Preset. The areas reach below the face, and the slot rows
+// under them show the drum, so a mark can only sit in rows 416 to 422.
+constexpr int SlotTop = 423;
+constexpr autopilot::Settings Preset = {5, -5, 7, 3, -3};
+
+enum class MarkShape { Minus, Word, Plus };
+
+struct SensitivityActionCase {
+    const char* name;
+    int entry;
+    PixelBox box;
+    MarkShape shape;
+    int32_t autopilot::Settings::*setting;
+    int32_t after;
+};
+
+void PrintTo(const SensitivityActionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+bool InVisiblePart(const PixelBox& box, PixelPoint p) {
+    return p.x >= box.x && p.x < box.x + box.width && p.y >= box.y && p.y < std::min(box.y + box.height, SlotTop);
+}
+
+// The light pixels joined, side or corner, to a light pixel in the box's
+// visible part: whole marks, with any part that strays out of the box.
+std::vector<PixelPoint> MarksTouching(const Canvas& face, const PixelBox& box) {
+    const int width = face.Width();
+    std::vector<bool> seen(static_cast<size_t>(width * face.Height()), false);
+    std::vector<PixelPoint> marks;
+    std::vector<PixelPoint> pending = PixelsWhere(face, [&](int x, int y) {
+        return InVisiblePart(box, {x, y}) && IsLight(face.Pixel(x, y));
+    });
+    while (!pending.empty()) {
+        const PixelPoint p = pending.back();
+        pending.pop_back();
+        if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= face.Height() || seen[p.y * width + p.x] ||
+            !IsLight(face.Pixel(p.x, p.y))) {
+            continue;
+        }
+        seen[p.y * width + p.x] = true;
+        marks.push_back(p);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                pending.push_back({p.x + dx, p.y + dy});
+            }
+        }
+    }
+    return marks;
+}
+
+class SensitivityMark : public AutopilotRender, public testing::WithParamInterface<SensitivityActionCase> {};
+
+// What the readout shows over an area is where a click does what it shows:
+// a mark lies wholly inside the visible part of its own area, has the shape
+// of its action, and a click on any of its pixels reaches that area's
+// routine, which moves its own setting.
+TEST_P(SensitivityMark, LiesInsideItsAreaWhereAClickReachesItsRoutine) {
+    const SensitivityActionCase c = GetParam();
+    const Canvas face = RenderWith({}, {});
+    const auto mark = MarksTouching(face, c.box);
+    ASSERT_FALSE(mark.empty()) << "nothing drawn over the area";
+    const auto outside = Outside(mark, [&](PixelPoint p) { return InVisiblePart(c.box, p); });
+    EXPECT_TRUE(outside.empty()) << "the mark reaches out of its area: " << Describe(outside);
+
+    const auto [left, right] =
+        std::minmax_element(mark.begin(), mark.end(), [](PixelPoint a, PixelPoint b) { return a.x < b.x; });
+    const auto [top, bottom] =
+        std::minmax_element(mark.begin(), mark.end(), [](PixelPoint a, PixelPoint b) { return a.y < b.y; });
+    const int width = right->x - left->x + 1;
+    const int height = bottom->y - top->y + 1;
+    switch (c.shape) {
+    case MarkShape::Minus:
+        EXPECT_TRUE(width >= 5 && 2 * height <= width) << "not a minus: " << width << " x " << height;
+        break;
+    case MarkShape::Plus:
+        EXPECT_TRUE(width >= 5 && std::abs(width - height) <= 1) << "not a plus: " << width << " x " << height;
+        break;
+    case MarkShape::Word:
+        EXPECT_TRUE(height >= 4 && width >= 3 * height) << "not a word: " << width << " x " << height;
+        break;
+    }
+
+    autopilot::Settings expected = Preset;
+    expected.*c.setting = c.after;
+    std::vector<PixelPoint> missed;
+    std::string firstMiss;
+    for (const PixelPoint p : mark) {
+        Block() = Preset;
+        const ClickResult click = host.Click(p.x, p.y);
+        if (click.entryIndex != c.entry - 1 || !click.routineCalled || Block() != expected) {
+            if (missed.empty()) {
+                firstMiss = "entry " + std::to_string(click.entryIndex + 1) +
+                            (click.routineCalled ? ", a routine" : ", no routine");
+            }
+            missed.push_back(p);
+        }
+    }
+    EXPECT_TRUE(missed.empty()) << "clicks on the mark that miss its routine: " << Describe(missed)
+                                << "; the first reached " << firstMiss;
+}
+
+constexpr auto Rudder = &autopilot::Settings::rudderSensitivity;
+constexpr auto Aileron = &autopilot::Settings::aileronSensitivity;
+constexpr auto Elevator = &autopilot::Settings::elevatorSensitivity;
+
+INSTANTIATE_TEST_SUITE_P(
+    Readouts, SensitivityMark,
+    testing::Values(SensitivityActionCase{"rudderDown", 32, {129, 416, 44, 28}, MarkShape::Minus, Rudder, 4},
+                    SensitivityActionCase{"rudderReset", 33, {182, 416, 40, 28}, MarkShape::Word, Rudder, 0},
+                    SensitivityActionCase{"rudderUp", 34, {230, 416, 44, 28}, MarkShape::Plus, Rudder, 6},
+                    SensitivityActionCase{"aileronDown", 37, {365, 416, 44, 28}, MarkShape::Minus, Aileron, -6},
+                    SensitivityActionCase{"aileronReset", 38, {418, 416, 40, 28}, MarkShape::Word, Aileron, 0},
+                    SensitivityActionCase{"aileronUp", 39, {466, 416, 44, 28}, MarkShape::Plus, Aileron, -4},
+                    SensitivityActionCase{"elevatorDown", 42, {591, 416, 44, 28}, MarkShape::Minus, Elevator, 6},
+                    SensitivityActionCase{"elevatorReset", 43, {644, 416, 40, 28}, MarkShape::Word, Elevator, 0},
+                    SensitivityActionCase{"elevatorUp", 44, {692, 416, 44, 28}, MarkShape::Plus, Elevator, 8}));
 
 struct CardCase {
     const char* name;
