@@ -65,6 +65,9 @@ struct PanelHost::State {
     // Room for the key events of a long run between two takes, so that
     // sending one does not allocate.
     static constexpr size_t KeyEventRoom = 4096;
+    // The most kept between two takes: a day of servo ticks would otherwise
+    // fill memory; later ones are only counted.
+    static constexpr size_t KeyEventLimit = 100'000;
 
     State() { keyEvents.reserve(KeyEventRoom); }
 
@@ -75,6 +78,7 @@ struct PanelHost::State {
 
     VariableStore variables;
     std::vector<KeyEventRecord> keyEvents;
+    uint64_t droppedKeyEvents = 0;
     std::vector<ServiceCall> serviceCalls;
     bool logServiceCalls = true;
     std::vector<std::string> errors;

@@ -20,7 +20,11 @@ double StepHeading(double heading, double step) {
 // commands (0x100E2..0x100E4) move the flight model's controls, which this
 // host does not have: they are only logged.
 void SendKey(PanelHost::State& state, int32_t event, int32_t value) {
-    state.keyEvents.push_back({event, value});
+    if (state.keyEvents.size() < PanelHost::State::KeyEventLimit) {
+        state.keyEvents.push_back({event, value});
+    } else {
+        ++state.droppedKeyEvents;
+    }
     VariableStore& variables = state.variables;
     switch (event) {
         case AutopilotOnEvent:

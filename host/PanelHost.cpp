@@ -278,6 +278,11 @@ std::vector<KeyEventRecord> PanelHost::TakeKeyEvents() {
 
 void PanelHost::ClearKeyEvents() {
     state->keyEvents.clear();
+    state->droppedKeyEvents = 0;
+}
+
+uint64_t PanelHost::DroppedKeyEvents() const {
+    return state->droppedKeyEvents;
 }
 
 void PanelHost::SetPlotHandler(std::function<void()> handler) {

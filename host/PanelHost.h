@@ -119,6 +119,9 @@ public:
     const std::vector<KeyEventRecord>& KeyEvents() const;
     std::vector<KeyEventRecord> TakeKeyEvents();
     void ClearKeyEvents();
+    // Key events beyond the log's limit since the last take or clear: the
+    // host still performed them, but keeps no record.
+    uint64_t DroppedKeyEvents() const;
 
     // Runs at every PlotElements call, after it is logged: the renderer
     // (host/render) draws the face there. None by default; null removes it.

@@ -143,8 +143,11 @@ void Events(BenchSession& session, const Arguments&) {
     for (const KeyEventRecord& event : session.Host().KeyEvents()) {
         json.OpenArray().Integer(event.event).Integer(event.value).CloseArray();
     }
-    session.Host().ClearKeyEvents();
     json.CloseArray();
+    if (const uint64_t dropped = session.Host().DroppedKeyEvents(); dropped != 0) {
+        json.Key("dropped").Number(static_cast<double>(dropped));
+    }
+    session.Host().ClearKeyEvents();
     if (!WinShim::HelpRequests().empty()) {
         json.Key("help").OpenArray();
         for (const WinShim::HelpRequest& request : WinShim::HelpRequests()) {

@@ -310,4 +310,19 @@ TEST_F(LifetimeTest, RepeatedInstallsKeepOneHandleOnTheBlock) {
     EXPECT_EQ(Block().rudderSensitivity, 5);
 }
 
+// An hour of servo ticks sends far more events than a log should hold: the
+// host keeps the first 100,000 since the last take and counts the rest,
+// while still performing every one (the OFF switch still disengages).
+TEST_F(LifetimeTest, TheEventLogIsBoundedAndCountsWhatItDrops) {
+    InstallEngagedFrom10({});
+    host.AdvanceTime(3'600'000);
+    ClickCenterOf(host, *ActionBoxOf(host, 25));  // OFF
+    const uint64_t ticks = 3'600'000 / 55;
+    EXPECT_EQ(host.KeyEvents().size(), 100'000u);
+    EXPECT_EQ(host.KeyEvents().size() + host.DroppedKeyEvents(), 3 * ticks + 1);
+    EXPECT_EQ(host.Variable(AutopilotStateToken), 0.0);
+    host.ClearKeyEvents();
+    EXPECT_EQ(host.DroppedKeyEvents(), 0u);
+}
+
 }  // namespace
