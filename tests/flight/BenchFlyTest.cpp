@@ -1,36 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/CommandRun.h"
+
 namespace {
-
-struct CommandRun {
-    std::vector<std::string> lines;  // standard output
-    int exitStatus = -1;
-};
-
-CommandRun RunCommand(const std::string& command) {
-    CommandRun run;
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char line[65536];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        run.lines.push_back(text);
-    }
-    const int status = pclose(output);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "bench-fly-" + name;

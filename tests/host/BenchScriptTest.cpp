@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <fstream>
@@ -7,59 +6,25 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/CommandRun.h"
 #include "tests/support/PanelHelpers.h"
 
 namespace {
 
-struct BenchRun {
-    std::vector<std::string> lines;
-    int exitStatus;
-};
+using BenchRun = CommandRun;
 
 // Runs the bench on a script, from a file or from its standard input.
 BenchRun RunBench(const std::string& script, bool fromStandardInput = false) {
     const std::string path = ::testing::TempDir() + "bench-script-" +
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
     std::ofstream(path) << script;
-    const std::string command = std::string(GAUGE_BENCH_PATH) + (fromStandardInput ? " < " : " ") + path;
-    BenchRun run{{}, -1};
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char line[65536];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        run.lines.push_back(text);
-    }
-    const int status = pclose(output);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(GAUGE_BENCH_PATH) + (fromStandardInput ? " < " : " ") + path);
 }
 
 // Runs the bench with one command-line argument; its standard error is
 // merged into what it prints.
 BenchRun RunBenchWithArgument(const std::string& argument) {
-    const std::string command = std::string(GAUGE_BENCH_PATH) + " '" + argument + "' 2>&1";
-    BenchRun run{{}, -1};
-    FILE* output = popen(command.c_str(), "r");
-    if (output == nullptr) {
-        return run;
-    }
-    char line[65536];
-    while (std::fgets(line, sizeof line, output) != nullptr) {
-        std::string text(line);
-        if (!text.empty() && text.back() == '\n') {
-            text.pop_back();
-        }
-        run.lines.push_back(text);
-    }
-    const int status = pclose(output);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunCommand(std::string(GAUGE_BENCH_PATH) + " '" + argument + "' 2>&1");
 }
 
 bool Contains(const std::string& text, const std::string& part) {
