@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr const char* BlockName = "KestorTRIADSharedMemoryObject";
+// A string once, so that the stand-in's lookups by name make none of their own.
+const std::string BlockName = "KestorTRIADSharedMemoryObject";
 constexpr size_t FieldCount = 5;
 constexpr std::array<int32_t, FieldCount> FieldLimits = {24, 24, 24, 40, 80};
 constexpr std::array<const char*, FieldCount> FieldNames = {"rudderSensitivity", "aileronSensitivity",
@@ -120,7 +121,7 @@ private:
 
     void BeforeStep(Step) override {
         viewBefore = GaugeHasBlock();
-        timerBefore = !WinShim::LiveTimers().empty();
+        timerBefore = WinShim::LiveTimerCount() > 0;
         helpRequestsBefore = WinShim::HelpRequests().size();
     }
 
@@ -204,7 +205,7 @@ private:
         FUZZ_CHECK(events == sent, "a click on entry " + std::to_string(click.entryIndex) + " sent " + Describe(events));
 
         if (click.entryIndex == HelpEntry) {
-            const std::vector<WinShim::HelpRequest> requests = WinShim::HelpRequests();
+            const std::vector<WinShim::HelpRequest>& requests = WinShim::HelpRequests();
             FUZZ_CHECK(requests.size() == helpRequestsBefore + 1 && requests.back().owner == nullptr &&
                            requests.back().file == "gauges/KESTOR.TRIAD.HLP" && requests.back().command == 3 &&
                            requests.back().data == 0,

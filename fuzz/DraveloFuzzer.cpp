@@ -85,7 +85,7 @@ private:
         if (step != Step::GaugeWrite && step != Step::Click && step != Step::Hold) {
             FUZZ_CHECK(SameValue(Index(), indexBefore), "the selection changed without a click");
         }
-        FUZZ_CHECK(WinShim::LiveTimers().empty(), "the bearing gauge started a timer");
+        FUZZ_CHECK(WinShim::LiveTimerCount() == 0, "the bearing gauge started a timer");
         FUZZ_CHECK(WinShim::LiveViewCount() == 0, "the bearing gauge mapped a view");
     }
 

@@ -1,5 +1,6 @@
 #include "host/Bitmaps.h"
 
+#include <array>
 #include <cstring>
 
 #include "host/GaugeModule.h"
@@ -119,7 +120,8 @@ struct Plan {
     size_t pixelOffset = 0;
     size_t stride = 0;
     int64_t rows = 0;
-    std::vector<uint32_t> palette;
+    std::array<uint32_t, 256> palette;
+    size_t paletteSize = 0;
 };
 
 // Every check a decoding needs, pixel indices beyond a short palette
@@ -140,9 +142,10 @@ bool PlanBitmap(const unsigned char* bytes, size_t size, Plan& plan, std::string
     }
     for (uint32_t i = 0; i < layout.paletteCount; ++i) {
         const unsigned char* entry = bytes + layout.paletteOffset + i * layout.paletteEntrySize;
-        plan.palette.push_back(Opaque(entry[2], entry[1], entry[0]));
+        plan.palette[i] = Opaque(entry[2], entry[1], entry[0]);
     }
-    if (layout.bits > 8 || plan.palette.size() == (size_t{1} << layout.bits)) {
+    plan.paletteSize = layout.paletteCount;
+    if (layout.bits > 8 || plan.paletteSize == (size_t{1} << layout.bits)) {
         return true;
     }
     for (int64_t row = 0; row < plan.rows; ++row) {
@@ -150,7 +153,7 @@ bool PlanBitmap(const unsigned char* bytes, size_t size, Plan& plan, std::string
         for (int64_t x = 0; x < layout.width; ++x) {
             const int64_t bit = x * layout.bits;
             const uint32_t index = line[bit / 8] >> (8 - layout.bits - bit % 8) & ((1u << layout.bits) - 1);
-            if (index >= plan.palette.size()) {
+            if (index >= plan.paletteSize) {
                 error = "BMP pixel index " + std::to_string(index) + " outside its palette";
                 return false;
             }

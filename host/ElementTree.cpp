@@ -1,4 +1,4 @@
-#include <set>
+#include <algorithm>
 
 #include "host/HostState.h"
 
@@ -7,9 +7,10 @@ namespace {
 constexpr size_t MaximumElements = 10000;
 constexpr int MaximumDepth = 1000;
 
+// The order walked so far is also the set of records seen: faces hold tens
+// of elements, where a scan costs less than a set's allocations.
 struct Walk {
     std::vector<ElementCommon*> order;
-    std::set<const ElementCommon*> seen;
     std::string error;
 
     void Visit(ElementCommon* element, int depth) {
@@ -20,7 +21,7 @@ struct Walk {
             error = "the element tree is too deep or too large";
             return;
         }
-        if (!seen.insert(element).second) {
+        if (std::find(order.begin(), order.end(), element) != order.end()) {
             error = "an element record is reached twice in the element tree";
             return;
         }
@@ -37,7 +38,9 @@ struct Walk {
 }  // namespace
 
 std::vector<ElementCommon*> DrawingOrder(ElementCommon* root, std::string* error) {
+    constexpr size_t UsualElements = 64;
     Walk walk;
+    walk.order.reserve(UsualElements);
     if (root != nullptr) {
         walk.Visit(root, 0);
     }

@@ -1,12 +1,13 @@
 // What the host pays for each gauge on every panel update and timer tick:
 // the element update with its callbacks, the bearing callback alone, and the
-// autopilot's servo loop engaged.
+// autopilot's servo loop engaged; and what a render of each face costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/PanelHost.h"
+#include "host/render/RenderPng.h"
 #include "winshim/ShimControl.h"
 
 namespace {
@@ -56,11 +57,8 @@ void RelativeBearingCallback(benchmark::State& state) {
 }
 BENCHMARK(RelativeBearingCallback);
 
-// An engaged autopilot: the element update and one servo run sending three
-// commands, as every panel update does.
-void AutopilotEngagedUpdate(benchmark::State& state) {
+void InstallEngagedAutopilot(PanelHost& host) {
     WinShim::Reset(true);
-    PanelHost host;
     LoadOrStop(host, "NQT-KESTOR-TRIAD-2K2-v3s");
     host.SetVariable(Engine1Token, 2100.0);
     host.SetVariable(VacuumToken, 5.0);
@@ -70,6 +68,13 @@ void AutopilotEngagedUpdate(benchmark::State& state) {
     host.SetVariable(HeldHeadingToken, 97.0);
     host.SetVariable(AutopilotStateToken, 1.0);
     host.Install();
+}
+
+// An engaged autopilot: the element update and one servo run sending three
+// commands, as every panel update does.
+void AutopilotEngagedUpdate(benchmark::State& state) {
+    PanelHost host;
+    InstallEngagedAutopilot(host);
     double time = 0.0;
     for (auto _ : state) {
         time += 0.055;
@@ -84,6 +89,23 @@ void AutopilotEngagedUpdate(benchmark::State& state) {
     host.Kill();
 }
 BENCHMARK(AutopilotEngagedUpdate);
+
+// A face as the bench's render command draws and writes it at scale 1 (here
+// into /dev/null): the drawing, the straight colours and the compression.
+void FaceRender(benchmark::State& state, void (*install)(PanelHost&)) {
+    PanelHost host;
+    install(host);
+    host.Update();
+    for (auto _ : state) {
+        if (!RenderPng(host, "/dev/null").empty()) {
+            state.SkipWithError("the face cannot be drawn");
+            break;
+        }
+    }
+    host.Kill();
+}
+BENCHMARK_CAPTURE(FaceRender, dravelo, InstallBearingAwayFromStations)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FaceRender, autopilot, InstallEngagedAutopilot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
