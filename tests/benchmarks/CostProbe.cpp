@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/PanelHost.h"
-#include "winshim/ShimControl.h"
+#include "tests/benchmarks/BenchmarkPanels.h"
 
 namespace {
 
@@ -27,39 +27,6 @@ constexpr Named Scenarios[] = {
 
 // Steps between two takes of the key events, which the host keeps room for.
 constexpr long Chunk = 500;
-
-void LoadOrStop(PanelHost& host, const char* gauge) {
-    std::string error;
-    if (!host.Load(gauge, &error)) {
-        std::fprintf(stderr, "cost-probe: cannot load %s: %s\n", gauge, error.c_str());
-        std::exit(1);
-    }
-    host.LogServiceCalls(false);
-}
-
-// The bearing gauge with the aircraft away from the stations, so that the
-// bearing takes its full path.
-void InstallBearing(PanelHost& host) {
-    LoadOrStop(host, "dravelo");
-    host.SetVariable(AircraftLatitudeToken, 1.0e6);
-    host.SetVariable(AircraftLongitudeToken, 3.0e15);
-    host.SetVariable(AircraftHeadingToken, 47.0);
-    host.Install();
-}
-
-// The autopilot engaged off its held heading, so that the servo loop sends
-// its three commands.
-void InstallEngagedAutopilot(PanelHost& host) {
-    LoadOrStop(host, "NQT-KESTOR-TRIAD-2K2-v3s");
-    host.SetVariable(Engine1Token, 2100.0);
-    host.SetVariable(VacuumToken, 5.0);
-    host.SetVariable(PitchAttitudeToken, 1.0);
-    host.SetVariable(BankAngleToken, 2.0);
-    host.SetVariable(GyroHeadingToken, 100.0);
-    host.SetVariable(HeldHeadingToken, 97.0);
-    host.SetVariable(AutopilotStateToken, 1.0);
-    host.Install();
-}
 
 ModuleVariable heading{.token = AircraftHeadingToken, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}};
 
@@ -101,10 +68,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: cost-probe dravelo-update|autopilot-update|timer-tick|lookup|key-event [COUNT]\n");
         return 2;
     }
-    WinShim::Reset(true);
     PanelHost host;
     if (chosen->scenario == Scenario::DraveloUpdate || chosen->scenario == Scenario::Lookup) {
-        InstallBearing(host);
+        InstallBearingAwayFromStations(host);
     } else {
         InstallEngagedAutopilot(host);
     }

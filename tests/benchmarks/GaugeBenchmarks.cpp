@@ -3,34 +3,13 @@
 // autopilot's servo loop engaged; and what a render of each face costs.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "host/PanelHost.h"
+#include "tests/benchmarks/BenchmarkPanels.h"
 #include "host/render/RenderPng.h"
 #include "winshim/ShimControl.h"
 
 namespace {
-
-void LoadOrStop(PanelHost& host, const char* gauge) {
-    std::string error;
-    if (!host.Load(gauge, &error)) {
-        std::fprintf(stderr, "cannot load %s: %s\n", gauge, error.c_str());
-        std::exit(1);
-    }
-    host.LogServiceCalls(false);
-}
-
-// The bearing gauge installed with the aircraft away from the stations, so
-// that the bearing takes its full path.
-void InstallBearingAwayFromStations(PanelHost& host) {
-    WinShim::Reset(true);
-    LoadOrStop(host, "dravelo");
-    host.SetVariable(AircraftLatitudeToken, 1.0e6);
-    host.SetVariable(AircraftLongitudeToken, 3.0e15);
-    host.SetVariable(AircraftHeadingToken, 47.0);
-    host.Install();
-}
 
 void BearingUpdate(benchmark::State& state) {
     PanelHost host;
@@ -56,19 +35,6 @@ void RelativeBearingCallback(benchmark::State& state) {
     host.Kill();
 }
 BENCHMARK(RelativeBearingCallback);
-
-void InstallEngagedAutopilot(PanelHost& host) {
-    WinShim::Reset(true);
-    LoadOrStop(host, "NQT-KESTOR-TRIAD-2K2-v3s");
-    host.SetVariable(Engine1Token, 2100.0);
-    host.SetVariable(VacuumToken, 5.0);
-    host.SetVariable(PitchAttitudeToken, 1.0);
-    host.SetVariable(BankAngleToken, 2.0);
-    host.SetVariable(GyroHeadingToken, 100.0);
-    host.SetVariable(HeldHeadingToken, 97.0);
-    host.SetVariable(AutopilotStateToken, 1.0);
-    host.Install();
-}
 
 // An engaged autopilot: the element update and one servo run sending three
 // commands, as every panel update does.
