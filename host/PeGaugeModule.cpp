@@ -41,9 +41,10 @@ private:
 }  // namespace
 
 std::unique_ptr<GaugeModule> LoadPeGaugeModule(const std::string& path, std::string& error) {
+    // The loader's errors already begin with the path.
     std::unique_ptr<PeModule> image = PeModule::Load(path, WindowsImport, error);
     if (image == nullptr) {
-        error = "cannot load " + path + ": " + error;
+        error = "cannot load " + error;
         return nullptr;
     }
     if (!image->Attach(error)) {
