@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "autopilot/HostFacts.h"
 #include "fuzz/GaugeDriver.h"
 
 // The autopilot. Its foreign write (GaugeWrite: a field selector byte modulo
@@ -13,8 +14,8 @@
 namespace {
 
 // A string once, so that the stand-in's lookups by name make none of their own.
-const std::string BlockName = "KestorTRIADSharedMemoryObject";
-constexpr size_t FieldCount = 5;
+const std::string BlockName = AutopilotFacts::SettingsBlockName;
+constexpr size_t FieldCount = AutopilotFacts::SettingsFieldCount;
 constexpr std::array<int32_t, FieldCount> FieldLimits = {24, 24, 24, 40, 80};
 constexpr std::array<const char*, FieldCount> FieldNames = {"rudderSensitivity", "aileronSensitivity",
                                                             "elevatorSensitivity", "pitchSetting", "bankSetting"};
@@ -77,7 +78,7 @@ constexpr double ComparableRadians = 1e5;
 class AutopilotDriver : public GaugeDriver {
 public:
     AutopilotDriver()
-        : GaugeDriver("NQT-KESTOR-TRIAD-2K2-v3s",
+        : GaugeDriver(AutopilotFacts::ShippedName,
                       {PitchAttitudeToken, BankAngleToken, GyroHeadingToken, AutopilotStateToken, HeldHeadingToken,
                        Engine1Token, Engine2Token, Engine3Token, Engine4Token, VacuumToken, TimeToken}) {}
 

@@ -1,24 +1,10 @@
-#include <cmath>
-
+#include "host/CompassHeading.h"
 #include "host/HostState.h"
 
-namespace {
-
-// Headings step one degree and stay within [0, 360): 359 + 1 gives 0 and
-// 0 - 1 gives 359.
-double StepHeading(double heading, double step) {
-    double next = std::fmod(heading + step, 360.0);
-    if (next < 0.0) {
-        next += 360.0;
-    }
-    return next == 360.0 ? 0.0 : next;
-}
-
-}  // namespace
-
-// The host's own meaning of the events the gauges send or name. The channel
-// commands (0x100E2..0x100E4) move the flight model's controls, which this
-// host does not have: they are only logged.
+// The host's own meaning of the events the gauges send or name, given here
+// only: the knobs step a heading one degree, kept in [0, 360). The channel
+// commands (0x100E2..0x100E4) move a flight model's controls, which this host
+// does not have: they are only logged, and the closed loop reads them there.
 void SendKey(PanelHost::State& state, int32_t event, int32_t value) {
     if (state.keyEvents.size() < PanelHost::State::KeyEventLimit) {
         state.keyEvents.push_back({event, value});
@@ -34,16 +20,16 @@ void SendKey(PanelHost::State& state, int32_t event, int32_t value) {
             variables.Set(AutopilotStateToken, 0.0);
             break;
         case GyroHeadingRightEvent:
-            variables.Set(GyroHeadingToken, StepHeading(variables.Get(GyroHeadingToken), 1.0));
+            variables.Set(GyroHeadingToken, CompassHeading(variables.Get(GyroHeadingToken) + 1.0));
             break;
         case GyroHeadingLeftEvent:
-            variables.Set(GyroHeadingToken, StepHeading(variables.Get(GyroHeadingToken), -1.0));
+            variables.Set(GyroHeadingToken, CompassHeading(variables.Get(GyroHeadingToken) - 1.0));
             break;
         case HeldHeadingRightEvent:
-            variables.Set(HeldHeadingToken, StepHeading(variables.Get(HeldHeadingToken), 1.0));
+            variables.Set(HeldHeadingToken, CompassHeading(variables.Get(HeldHeadingToken) + 1.0));
             break;
         case HeldHeadingLeftEvent:
-            variables.Set(HeldHeadingToken, StepHeading(variables.Get(HeldHeadingToken), -1.0));
+            variables.Set(HeldHeadingToken, CompassHeading(variables.Get(HeldHeadingToken) - 1.0));
             break;
         default:
             break;

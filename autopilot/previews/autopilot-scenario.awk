@@ -15,7 +15,7 @@ BEGIN {
     pi = atan2(0, -1)
     print "load NQT-KESTOR-TRIAD-2K2-v3s"
     print "install"
-    print "block set 0 0 0 0 0"
+    print "block KestorTRIADSharedMemoryObject 5 set 0 0 0 0 0"
     print "set 107 90"
     for (t = 0; t < 64; ++t) {
         printf "set 353 %.3f\n", (t < 10 ? t * 0.5 : 5 + 0.2 * sin(t / 3))

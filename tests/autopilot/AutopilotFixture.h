@@ -4,13 +4,14 @@
 #include <ostream>
 #include <vector>
 
+#include "autopilot/HostFacts.h"
 #include "tests/support/GaugeFixture.h"
 #include "winshim/ShimControl.h"
 
 namespace autopilot {
 
-inline constexpr const char* GaugeName = "NQT-KESTOR-TRIAD-2K2-v3s";
-inline constexpr const char* BlockName = "KestorTRIADSharedMemoryObject";
+inline constexpr const char* GaugeName = AutopilotFacts::ShippedName;
+inline constexpr const char* BlockName = AutopilotFacts::SettingsBlockName;
 inline constexpr int32_t Int32Min = INT32_MIN;
 inline constexpr int32_t Int32Max = INT32_MAX;
 
@@ -23,7 +24,7 @@ struct Settings {
     int32_t bankSetting = 0;
     bool operator==(const Settings&) const = default;
 };
-static_assert(sizeof(Settings) == 20);
+static_assert(sizeof(Settings) == sizeof(AutopilotFacts::SettingsBlock));
 
 inline void PrintTo(const Settings& s, std::ostream* out) {
     *out << "{" << s.rudderSensitivity << ", " << s.aileronSensitivity << ", " << s.elevatorSensitivity << ", "

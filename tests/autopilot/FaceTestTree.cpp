@@ -88,7 +88,7 @@ protected:
 TEST_F(FaceTreeTest, HeaderNamesTheGaugeAndHoldsTheFaceAlone) {
     const GaugeHeader& header = host.Header();
     EXPECT_EQ(header.headerVersion, 610);
-    EXPECT_STREQ(header.gaugeName, "NQT-KESTOR-TRIAD-2K2-v3s");
+    EXPECT_STREQ(header.gaugeName, AutopilotFacts::ShippedName);
     EXPECT_EQ(header.sizeMm, 250);
     ASSERT_NE(Copied(header.elementList), nullptr);
     EXPECT_EQ(header.elementList[0], elements[FaceBackground].record);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "autopilot/HostFacts.h"
 #include "winshim/ShimControl.h"
 
 namespace {
@@ -29,7 +30,7 @@ void InstallBearingAwayFromStations(PanelHost& host) {
 }
 
 void InstallEngagedAutopilot(PanelHost& host) {
-    LoadOrStop(host, "NQT-KESTOR-TRIAD-2K2-v3s");
+    LoadOrStop(host, AutopilotFacts::ShippedName);
     host.SetVariable(Engine1Token, 2100.0);
     host.SetVariable(VacuumToken, 5.0);
     host.SetVariable(PitchAttitudeToken, 1.0);

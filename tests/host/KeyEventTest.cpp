@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "host/CompassHeading.h"
 #include "tests/host/HostTestGauge.h"
 
 namespace {
@@ -57,6 +58,21 @@ TEST_F(KeyEvents, ANonFiniteHeadingStaysNonFinite) {
     host.SetVariable(GyroHeadingToken, NAN);
     host.Services().sendKeyEvent(GyroHeadingRightEvent, 0);
     EXPECT_TRUE(std::isnan(host.Variable(GyroHeadingToken)));
+}
+
+}  // namespace
+
+namespace {
+
+// The one heading wrap, which the knobs above and the closed loop share.
+TEST(CompassHeadings, LieFrom0To360AndTurnTheShortWay) {
+    EXPECT_EQ(CompassHeading(360.0), 0.0);
+    EXPECT_EQ(CompassHeading(-1.0), 359.0);
+    EXPECT_EQ(CompassHeading(725.0), 5.0);
+    EXPECT_LT(CompassHeading(-1e-17), 360.0);
+    EXPECT_EQ(HeadingTurn(359.5, 0.5), 1.0);
+    EXPECT_EQ(HeadingTurn(0.5, 359.5), -1.0);
+    EXPECT_EQ(HeadingTurn(10.0, 190.0), -180.0);
 }
 
 }  // namespace

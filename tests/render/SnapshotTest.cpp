@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "autopilot/HostFacts.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/render/SnapshotCompare.h"
 #include "winshim/ShimControl.h"
@@ -50,7 +51,7 @@ void Station12OffToOneSide(PanelHost& host) {
 // Engaged, every setting away from zero, turning and climbing off the held heading.
 void AutopilotEngaged(PanelHost& host) {
     const int32_t settings[5] = {8, -6, 12, 10, 30};
-    std::memcpy(WinShim::HostView("KestorTRIADSharedMemoryObject", sizeof settings, true), settings, sizeof settings);
+    std::memcpy(WinShim::HostView(AutopilotFacts::SettingsBlockName, sizeof settings, true), settings, sizeof settings);
     host.SetVariable(AutopilotStateToken, 1);
     host.SetVariable(GyroHeadingToken, 123);
     host.SetVariable(HeldHeadingToken, 140);
@@ -62,8 +63,8 @@ void AutopilotEngaged(PanelHost& host) {
 INSTANTIATE_TEST_SUITE_P(Faces, Snapshot,
                          testing::Values(SnapshotCase{"dravelo-station1", "dravelo", AsInstalled},
                                          SnapshotCase{"dravelo-station12-offside", "dravelo", Station12OffToOneSide},
-                                         SnapshotCase{"autopilot-disengaged", "NQT-KESTOR-TRIAD-2K2-v3s", AsInstalled},
-                                         SnapshotCase{"autopilot-engaged", "NQT-KESTOR-TRIAD-2K2-v3s", AutopilotEngaged}),
+                                         SnapshotCase{"autopilot-disengaged", AutopilotFacts::ShippedName, AsInstalled},
+                                         SnapshotCase{"autopilot-engaged", AutopilotFacts::ShippedName, AutopilotEngaged}),
                          [](const testing::TestParamInfo<SnapshotCase>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/HostFacts.h"
 #include "host/PanelHost.h"
 #include "tests/robustness/AllocationCounter.h"
 #include "tests/support/PanelHelpers.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* BearingModule = "dravelo.so";
 constexpr const char* AutopilotModule = "NQT-KESTOR-TRIAD-2K2-v3s.so";
 constexpr const char* ProbeModule = "allocating-probe.so";
-constexpr const char* BlockName = "KestorTRIADSharedMemoryObject";
+constexpr const char* BlockName = AutopilotFacts::SettingsBlockName;
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
@@ -123,7 +124,7 @@ TEST_F(NoAllocation, BearingGaugeThroughItsWholeLife) {
 TEST_F(NoAllocation, AutopilotThroughItsWholeLifeAndEveryFailure) {
     {
         allocations::Counting counting;
-        ASSERT_TRUE(host.Load("NQT-KESTOR-TRIAD-2K2-v3s"));
+        ASSERT_TRUE(host.Load(AutopilotFacts::ShippedName));
         host.Query();
         host.SetVariable(AutopilotStateToken, 1.0);
         SetEvery(AutopilotTokens, 5.0);
@@ -209,15 +210,15 @@ ModuleVariable heading{.token = AircraftHeadingToken, .hostReserved1 = {}, .valu
 
 const ServedAction servedActions[] = {
     {"a panel update of dravelo", "dravelo", [](PanelHost& host) { host.Update(); }},
-    {"a panel update of the engaged autopilot", "NQT-KESTOR-TRIAD-2K2-v3s", [](PanelHost& host) { host.Update(); }},
-    {"a timer tick of the engaged autopilot", "NQT-KESTOR-TRIAD-2K2-v3s", [](PanelHost& host) { host.AdvanceTime(55); }},
+    {"a panel update of the engaged autopilot", AutopilotFacts::ShippedName, [](PanelHost& host) { host.Update(); }},
+    {"a timer tick of the engaged autopilot", AutopilotFacts::ShippedName, [](PanelHost& host) { host.AdvanceTime(55); }},
     {"a variable lookup", "dravelo", [](PanelHost& host) { host.Services().lookupVariable(&heading); }},
     {"a lookup of a token outside the simulator's range", "dravelo",
      [](PanelHost& host) {
          ModuleVariable far{.token = 1 << 20, .hostReserved1 = {}, .value = 0.0, .hostReserved2 = {}};
          host.Services().lookupVariable(&far);
      }},
-    {"every key event the host gives a meaning, and a channel command", "NQT-KESTOR-TRIAD-2K2-v3s",
+    {"every key event the host gives a meaning, and a channel command", AutopilotFacts::ShippedName,
      [](PanelHost& host) {
          for (int32_t event : HostMeaningEvents) {
              host.Services().sendKeyEvent(event, 1);

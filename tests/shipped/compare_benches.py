@@ -55,9 +55,13 @@ def bearing_script(rng, steps, name):
     return lines
 
 
+# The autopilot's settings block and its field count (autopilot/SharedSettings.h).
+AUTOPILOT_BLOCK = "KestorTRIADSharedMemoryObject 5"
+
+
 def autopilot_script(rng, steps, name):
     lines = [f"load {name}",
-             f"block set {rng.randint(-24, 24)} {rng.randint(-24, 24)} {rng.randint(-24, 24)} "
+             f"block {AUTOPILOT_BLOCK} set {rng.randint(-24, 24)} {rng.randint(-24, 24)} {rng.randint(-24, 24)} "
              f"{rng.randint(-40, 40)} {rng.randint(-80, 80)}",
              "install", "set 103 1"]
     for _ in range(steps):
@@ -68,7 +72,7 @@ def autopilot_script(rng, steps, name):
         if rng.random() < 0.1:
             fields = [rng.choice([-2147483648, -24, -23, -10, -9, 0, 9, 10, 24, 2147483647])
                       for _ in range(5)]
-            lines.append("block set " + " ".join(map(str, fields)))
+            lines.append(f"block {AUTOPILOT_BLOCK} set " + " ".join(map(str, fields)))
         lines += [rng.choice(["update", "advance 55", "advance 0", "advance 110"]), "elements", "events"]
     lines += ["kill", "events"]
     return lines

@@ -1,0 +1,84 @@
+#include "bench/BenchSession.h"
+
+#include "bench/JsonWriter.h"
+#include "winshim/ShimControl.h"
+
+std::span<const std::span<const BenchCommand>> CommandGroups() {
+    static const std::span<const BenchCommand> groups[] = {GaugeCommands(), ShimCommands(), FlyCommands()};
+    return groups;
+}
+
+const BenchCommand* FindCommand(std::string_view name) {
+    for (auto commands : CommandGroups()) {
+        for (const BenchCommand& command : commands) {
+            if (command.name == name) {
+                return &command;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The bench starts from a fresh stand-in and, being one long run, keeps no
+// log of service calls.
+BenchSession::BenchSession(std::FILE* out) : out(out) {
+    WinShim::Reset(true);
+    host.LogServiceCalls(false);
+}
+
+void BenchSession::RunLine(int lineNumber, std::string_view line) {
+    // A NUL would end the word it sits in for every reader of it.
+    if (line.find('\0') != std::string_view::npos) {
+        PrintError(lineNumber, "the line holds a NUL byte");
+        return;
+    }
+    SplitWords(line, words);
+    if (!words.empty()) {
+        RunWords(words, lineNumber);
+    }
+}
+
+void BenchSession::RunCommand(const std::vector<std::string>& commandWords) {
+    RunWords(commandWords, 0);
+}
+
+void BenchSession::RunWords(const std::vector<std::string>& commandWords, int lineNumber) {
+    try {
+        const BenchCommand* command = FindCommand(commandWords[0]);
+        if (command == nullptr) {
+            throw CommandError{"unknown command '" + commandWords[0] + "'"};
+        }
+        arguments.assign(commandWords.begin() + 1, commandWords.end());
+        if (arguments.size() < command->leastArguments || arguments.size() > command->mostArguments) {
+            throw CommandError{"usage: " + std::string(command->usage)};
+        }
+        command->run(*this, arguments);
+    } catch (const CommandError& error) {
+        PrintError(lineNumber, error.message);
+    }
+    for (const std::string& error : host.Errors()) {
+        PrintError(lineNumber, error);
+    }
+    host.ClearErrors();
+}
+
+void BenchSession::Print(std::string_view json) {
+    std::fwrite(json.data(), 1, json.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
+void BenchSession::RequireLoaded() {
+    if (!host.Loaded()) {
+        throw CommandError{"no gauge loaded"};
+    }
+}
+
+void BenchSession::PrintError(int lineNumber, const std::string& message) {
+    PrintError(lineNumber == 0 ? message : "line " + std::to_string(lineNumber) + ": " + message);
+}
+
+void BenchSession::PrintError(std::string_view message) {
+    failed = true;
+    Print(JsonObject().String("error", message).Text());
+}

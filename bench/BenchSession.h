@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/JsonWriter.h"
+#include "bench/ScriptLine.h"
+#include "host/PanelHost.h"
+
+using Arguments = std::vector<std::string>;
+
+// A bench run: one host, the script's lines in order, one JSON line for each
+// command that prints and one {"error": ...} line for each line that fails or
+// leaves host errors behind. Every error of the bench, a script's or its own,
+// is such a line on standard output.
+class BenchSession {
+public:
+    explicit BenchSession(std::FILE* out);
+
+    void RunLine(int lineNumber, std::string_view line);
+    // One command given on the bench's command line: its errors name no line.
+    void RunCommand(const std::vector<std::string>& commandWords);
+    bool Failed() const { return failed; }
+
+    PanelHost& Host() { return host; }
+    // The session's own text for the next JSON line, kept from line to line.
+    JsonLine Line() { return JsonLine(text); }
+    void Print(std::string_view json);
+    void Print(const JsonLine& json) { Print(json.Text()); }
+    void RequireLoaded();
+
+
+private:
+    // lineNumber 0: a command from the command line, whose errors name no line.
+    void RunWords(const std::vector<std::string>& commandWords, int lineNumber);
+    void PrintError(int lineNumber, const std::string& message);
+    void PrintError(std::string_view message);
+
+    std::FILE* out;
+    PanelHost host;
+    bool failed = false;
+    std::string text;
+    // Kept from line to line, so that reading a line allocates nothing once
+    // they have grown.
+    std::vector<std::string> words;
+    std::vector<std::string> arguments;
+};
+
+struct BenchCommand {
+    std::string_view name;
+    size_t leastArguments;
+    size_t mostArguments;
+    std::string_view usage;
+    std::string_view summary;  // what it does, for --help
+    void (*run)(BenchSession& session, const Arguments& arguments);
+};
+
+std::span<const BenchCommand> GaugeCommands();
+std::span<const BenchCommand> ShimCommands();
+std::span<const BenchCommand> FlyCommands();
+// Every command the bench knows, group by group, as --help lists them.
+std::span<const std::span<const BenchCommand>> CommandGroups();
+const BenchCommand* FindCommand(std::string_view name);

@@ -1,0 +1,99 @@
+#include "bench/ScriptLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+std::vector<std::string> SplitWords(std::string_view line) {
+    std::vector<std::string> words;
+    SplitWords(line, words);
+    return words;
+}
+
+namespace {
+
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+// Words already in the list are overwritten in place, keeping their room.
+void SplitWords(std::string_view line, std::vector<std::string>& words) {
+    size_t count = 0;
+    size_t at = 0;
+    while (true) {
+        while (at < line.size() && Blank(line[at])) {
+            ++at;
+        }
+        if (at == line.size() || line[at] == '#') {
+            break;
+        }
+        const size_t start = at;
+        while (at < line.size() && !Blank(line[at]) && line[at] != '#') {
+            ++at;
+        }
+        if (count < words.size()) {
+            words[count].assign(line.data() + start, at - start);
+        } else {
+            words.emplace_back(line.data() + start, at - start);
+        }
+        ++count;
+    }
+    words.resize(count);
+}
+
+// Decimal, or hexadecimal with 0x.
+int64_t ReadInteger(const std::string& word, std::string_view what, int64_t lowest, int64_t highest) {
+    errno = 0;
+    char* end = nullptr;
+    const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
+    const long long value = std::strtoll(word.c_str(), &end, hex ? 16 : 10);
+    if (word.empty() || *end != '\0' || errno == ERANGE || value < lowest || value > highest) {
+        throw CommandError{std::string(what) + " '" + word + "' is not a whole number from " +
+                           std::to_string(lowest) + " to " + std::to_string(highest)};
+    }
+    return value;
+}
+
+// A decimal or hexadecimal number within double's range; the values that are
+// not finite only as spelled out: nan, inf, -inf. A number too large for a
+// double, or so small that it would read as zero, is an error rather than
+// silently infinity or zero; subnormals are numbers like any other.
+double ReadDouble(const std::string& word, std::string_view what) {
+    if (word == "nan" || word == "inf" || word == "-inf") {
+        return std::strtod(word.c_str(), nullptr);
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0') {
+        throw CommandError{std::string(what) + " '" + word + "' is not a number"};
+    }
+    if (errno == ERANGE && (value == 0.0 || std::fabs(value) == HUGE_VAL)) {
+        throw CommandError{std::string(what) + " '" + word + "' is out of the range of a double"};
+    }
+    if (!std::isfinite(value)) {
+        throw CommandError{std::string(what) + " '" + word + "': write nan, inf or -inf"};
+    }
+    return value;
+}
+
+bool ReadSwitch(const std::string& word, std::string_view what) {
+    if (word == "on") {
+        return true;
+    }
+    if (word == "off") {
+        return false;
+    }
+    throw CommandError{std::string(what) + " must be on or off, not '" + word + "'"};
+}
+
+// Six hexadecimal digits, as a colour 0xRRGGBB.
+int64_t ReadHexColour(const std::string& word, std::string_view what) {
+    const bool digits = word.size() == 6 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    if (!digits) {
+        throw CommandError{std::string(what) + " must be a colour RRGGBB, not '" + word + "'"};
+    }
+    return std::strtol(word.c_str(), nullptr, 16);
+}

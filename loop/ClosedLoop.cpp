@@ -1,0 +1,283 @@
+#include "loop/ClosedLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "autopilot/HostFacts.h"
+#include "flight/Attitude.h"
+#include "flight/FlightModel.h"
+#include "flight/Turbulence.h"
+#include "winshim/ShimControl.h"
+
+namespace flight {
+
+namespace {
+
+constexpr double Pi = 3.141592653589793;
+
+uint64_t Milliseconds(double seconds) {
+    return static_cast<uint64_t>(std::llround(seconds * 1000.0));
+}
+
+Eigen::Vector3d GustWind(const Gust& gust, double time) {
+    const double into = time - gust.time;
+    if (into < 0.0 || into > gust.duration) {
+        return Eigen::Vector3d::Zero();
+    }
+    const double shape = 0.5 * (1.0 - std::cos(2.0 * Pi * into / gust.duration));
+    return shape * Eigen::Vector3d(gust.north, gust.east, -gust.up);
+}
+
+// Written before install, as another module of the process could: the
+// gauge then opens the block with these values.
+void WriteSettings(const AutopilotSetup& setup) {
+    const AutopilotFacts::SettingsBlock fields{.rudderSensitivity = setup.rudderSensitivity,
+                                               .aileronSensitivity = setup.aileronSensitivity,
+                                               .elevatorSensitivity = setup.elevatorSensitivity,
+                                               .pitchSetting = setup.pitchSetting,
+                                               .bankSetting = setup.bankSetting};
+    void* view = WinShim::HostView(AutopilotFacts::SettingsBlockName, sizeof(fields), true);
+    std::memcpy(view, &fields, sizeof(fields));
+}
+
+double ResponseFrom(const Scenario& scenario) {
+    double from = scenario.autopilot.engageTime.value_or(0.0);
+    for (const Upset& upset : scenario.upsets) {
+        from = std::max(from, upset.time);
+    }
+    return from;
+}
+
+// Due at a step once the step's time has reached it (times are multiples
+// of 1/120 s up to rounding).
+bool Due(double at, double time) {
+    return at <= time + 1e-9;
+}
+
+class FlightRun {
+public:
+    FlightRun(const Scenario& scenario, const Trim& trim, const PanelWatcher& watcher)
+        : scenario(scenario),
+          aircraft(LightAircraft()),
+          trim(trim),
+          watcher(watcher),
+          state(StartState()),
+          gyro(scenario.autopilot.gyroOffset) {
+        if (scenario.turbulence) {
+            turbulence.emplace(scenario.turbulence->seed, scenario.turbulence->intensity,
+                               scenario.turbulence->scaleLength);
+            turbulenceWind = turbulence->Next(0.0, trim.state.velocity.norm());
+        }
+    }
+
+    bool Prepare(std::string* error);
+    FlightRecord Fly();
+    const std::vector<std::string>& HostErrors() const { return host.Errors(); }
+
+private:
+    AircraftState StartState() const;
+    void ApplyDue(double time);
+    void ApplyUpset(const Upset& upset);
+    void ShowInputs(const PanelInputs& inputs);
+    Eigen::Vector3d WindAt(double time) const;
+    FlightInputs ModelInputs(double time) const;
+    void AdvancePanel(uint64_t toMs);
+    void TakeEvents();
+    FlightSample Sample(double time) const;
+
+    const Scenario& scenario;
+    const AircraftFigures& aircraft;
+    const Trim& trim;
+    const PanelWatcher& watcher;
+    PanelHost host;
+    AircraftState state;
+    ChannelCommands commands;
+    GyroOffset gyro;
+    std::optional<Turbulence> turbulence;
+    Eigen::Vector3d turbulenceWind = Eigen::Vector3d::Zero();
+    size_t nextUpset = 0;
+    size_t nextInputs = 0;
+    bool engageDone = false;
+    bool disengageDone = false;
+    uint64_t nowMs = 0;
+    uint64_t nextUpdate = 1;  // the count of the next panel update; the first came at install
+};
+
+AircraftState FlightRun::StartState() const {
+    AircraftState start = trim.state;
+    const StartAttitude& attitude = scenario.start;
+    start.attitude = AttitudeFrom({.roll = -attitude.bank / DegreesPerRadian,
+                                   .pitch = attitude.pitch.value_or(trim.alpha * DegreesPerRadian) / DegreesPerRadian,
+                                   .yaw = attitude.heading / DegreesPerRadian});
+    return start;
+}
+
+bool FlightRun::Prepare(std::string* error) {
+    WinShim::Reset(true);
+    if (!host.Load(AutopilotFacts::ShippedName, error)) {
+        return false;
+    }
+    host.LogServiceCalls(false);
+    WriteSettings(scenario.autopilot);
+    host.SetVariable(AutopilotStateToken, 0.0);
+    host.SetVariable(HeldHeadingToken, scenario.autopilot.heldHeading);
+    ShowInputs(PanelInputs{});
+    gyro.Show(host, state);
+    host.Install();
+    host.Update();
+    if (watcher) {
+        watcher(host, 0.0);
+    }
+    TakeEvents();
+    return true;
+}
+
+void FlightRun::ShowInputs(const PanelInputs& inputs) {
+    host.SetVariable(VacuumToken, inputs.vacuum);
+    const int32_t engineTokens[4] = {Engine1Token, Engine2Token, Engine3Token, Engine4Token};
+    for (int i = 0; i < 4; ++i) {
+        host.SetVariable(engineTokens[i], inputs.engines[i]);
+    }
+}
+
+void FlightRun::ApplyUpset(const Upset& upset) {
+    EulerAngles angles = EulerOf(state.attitude);
+    if (upset.pitch) {
+        angles.pitch = *upset.pitch / DegreesPerRadian;
+    }
+    if (upset.bank) {
+        angles.roll = -*upset.bank / DegreesPerRadian;
+    }
+    if (upset.heading) {
+        angles.yaw = *upset.heading / DegreesPerRadian;
+    }
+    state.attitude = AttitudeFrom(angles);
+    gyro.Show(host, state);
+}
+
+void FlightRun::ApplyDue(double time) {
+    for (; nextInputs < scenario.inputs.size() && Due(scenario.inputs[nextInputs].time, time); ++nextInputs) {
+        ShowInputs(scenario.inputs[nextInputs]);
+    }
+    const AutopilotSetup& autopilot = scenario.autopilot;
+    if (!engageDone && autopilot.engageTime && Due(*autopilot.engageTime, time)) {
+        host.Click(AutopilotFacts::EngageClick.x, AutopilotFacts::EngageClick.y);
+        engageDone = true;
+    }
+    if (!disengageDone && autopilot.disengageTime && Due(*autopilot.disengageTime, time)) {
+        host.Click(AutopilotFacts::DisengageClick.x, AutopilotFacts::DisengageClick.y);
+        disengageDone = true;
+    }
+    for (; nextUpset < scenario.upsets.size() && Due(scenario.upsets[nextUpset].time, time); ++nextUpset) {
+        ApplyUpset(scenario.upsets[nextUpset]);
+    }
+    TakeEvents();
+}
+
+Eigen::Vector3d FlightRun::WindAt(double time) const {
+    Eigen::Vector3d wind = turbulenceWind;
+    for (const Gust& gust : scenario.gusts) {
+        wind += GustWind(gust, time);
+    }
+    return wind;
+}
+
+FlightInputs FlightRun::ModelInputs(double time) const {
+    FlightInputs inputs;
+    inputs.commanded = CommandedSurfaces(commands, trim.inputs.commanded, aircraft.travel);
+    inputs.thrust = trim.thrust;
+    inputs.wind = WindAt(time);
+    return inputs;
+}
+
+// The timer fires inside AdvanceTime at its own milliseconds; panel updates
+// come at theirs, each running the servo loop once more.
+void FlightRun::AdvancePanel(uint64_t toMs) {
+    for (;;) {
+        const uint64_t updateMs = Milliseconds(static_cast<double>(nextUpdate) / scenario.panelRate);
+        if (updateMs > toMs) {
+            break;
+        }
+        host.AdvanceTime(updateMs - nowMs);
+        nowMs = updateMs;
+        host.Update();
+        if (watcher) {
+            watcher(host, static_cast<double>(nowMs) / 1000.0);
+        }
+        ++nextUpdate;
+    }
+    host.AdvanceTime(toMs - nowMs);
+    nowMs = toMs;
+}
+
+void FlightRun::TakeEvents() {
+    for (const KeyEventRecord& event : host.TakeKeyEvents()) {
+        TakeKeyEvent(commands, event);
+    }
+}
+
+FlightSample FlightRun::Sample(double time) const {
+    const Eigen::Vector3d air = state.velocity - state.attitude.toRotationMatrix().transpose() * WindAt(time);
+    const AutopilotSetup& autopilot = scenario.autopilot;
+    return {.time = time,
+            .pitch = host.Variable(PitchAttitudeToken),
+            .bank = host.Variable(BankAngleToken),
+            .heading = host.Variable(GyroHeadingToken),
+            .pitchSetpoint = static_cast<double>(-(autopilot.pitchSetting / 2)),
+            .bankSetpoint = static_cast<double>(autopilot.bankSetting / 2),
+            .heldHeading = host.Variable(HeldHeadingToken),
+            .commands = commands,
+            .surfaces = {state.surfaces.elevator * DegreesPerRadian, state.surfaces.aileron * DegreesPerRadian,
+                         state.surfaces.rudder * DegreesPerRadian},
+            .altitude = state.Altitude(),
+            .airspeed = air.norm() / FeetPerSecondPerKnot,
+            .engaged = host.Variable(AutopilotStateToken) == 1.0,
+            .vacuum = host.Variable(VacuumToken)};
+}
+
+FlightRecord FlightRun::Fly() {
+    FlightRecord record{.trim = trim, .responseFrom = ResponseFrom(scenario), .samples = {}};
+    const long steps = std::lround(scenario.duration / ModelStep);
+    record.samples.reserve(static_cast<size_t>(steps) + 1);
+    for (long step = 0;; ++step) {
+        const double time = static_cast<double>(step) * ModelStep;
+        ApplyDue(time);
+        record.samples.push_back(Sample(time));
+        if (step == steps) {
+            break;
+        }
+        state = Advanced(aircraft, state, ModelInputs(time));
+        if (turbulence) {
+            turbulenceWind = turbulence->Next(ModelStep, state.velocity.norm());
+        }
+        gyro.Show(host, state);
+        AdvancePanel(Milliseconds(static_cast<double>(step + 1) * ModelStep));
+        TakeEvents();
+    }
+    host.Kill();
+    TakeEvents();
+    return record;
+}
+
+}  // namespace
+
+std::optional<FlightRecord> Fly(const Scenario& scenario, std::string* error, const PanelWatcher& watcher) {
+    const std::optional<Trim> trim = TrimmedLevel(LightAircraft(), CruiseAltitude, CruiseAirspeed);
+    if (!trim) {
+        *error = "the aircraft cannot be trimmed at cruise";
+        return std::nullopt;
+    }
+    FlightRun run(scenario, *trim, watcher);
+    if (!run.Prepare(error)) {
+        return std::nullopt;
+    }
+    FlightRecord record = run.Fly();
+    if (!run.HostErrors().empty()) {
+        *error = "the host: " + run.HostErrors().front();
+        return std::nullopt;
+    }
+    return record;
+}
+
+}  // namespace flight

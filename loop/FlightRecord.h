@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "flight/Trim.h"
+#include "loop/PanelMeaning.h"
+
+namespace flight {
+
+// One moment of a closed-loop flight. Angles in degrees as the panel shows
+// them; the setpoints are where the loop's equilibrium lies (minus the
+// integer half of the pitch setting, the integer half of the bank setting,
+// the held heading 107).
+struct FlightSample {
+    double time = 0.0;  // s
+    double pitch = 0.0;
+    double bank = 0.0;
+    double heading = 0.0;  // the gyro heading, 84
+    double pitchSetpoint = 0.0;
+    double bankSetpoint = 0.0;
+    double heldHeading = 0.0;
+    ChannelCommands commands;
+    Surfaces surfaces;      // degrees, the model's signs
+    double altitude = 0.0;  // ft
+    double airspeed = 0.0;  // knots, true
+    bool engaged = false;   // 103 exactly 1
+    double vacuum = 0.0;    // 353
+};
+
+struct FlightRecord {
+    Trim trim;                          // where the flight started from
+    double responseFrom = 0.0;          // s: the engagement or the last upset, whichever came later
+    std::vector<FlightSample> samples;  // one a model step, from time 0
+};
+
+}  // namespace flight

@@ -1,0 +1,294 @@
+#include "loop/ScenarioFile.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <toml++/toml.h>
+
+namespace flight {
+
+namespace {
+
+struct ScenarioError {
+    std::string message;
+};
+
+std::string Where(const std::string& sourceName, const toml::source_region& region) {
+    return sourceName + " line " + std::to_string(region.begin.line);
+}
+
+std::string Shown(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The keys of one table, read by name and type; RefuseOthers then names any
+// key that no read asked for, so that a misspelt key is not silently ignored.
+class TableReader {
+public:
+    TableReader(const toml::table& table, std::string path, const std::string& sourceName)
+        : table(table), path(std::move(path)), sourceName(sourceName) {}
+
+    std::optional<double> Number(std::string_view key, double lowest, double highest) {
+        const toml::node* node = Find(key);
+        if (node == nullptr) {
+            return std::nullopt;
+        }
+        if (!node->is_number()) {
+            Fail(*node, key, "expected a number");
+        }
+        const double value = *node->value<double>();
+        if (!(value >= lowest && value <= highest)) {
+            Fail(*node, key, Shown(value) + " is out of range (" + Shown(lowest) + " to " + Shown(highest) + ")");
+        }
+        return value;
+    }
+
+    double Number(std::string_view key, double lowest, double highest, double otherwise) {
+        return Number(key, lowest, highest).value_or(otherwise);
+    }
+
+    std::optional<int64_t> Integer(std::string_view key, int64_t lowest, int64_t highest) {
+        const toml::node* node = Find(key);
+        if (node == nullptr) {
+            return std::nullopt;
+        }
+        if (!node->is_integer()) {
+            Fail(*node, key, "expected a whole number");
+        }
+        const int64_t value = *node->value_exact<int64_t>();
+        if (value < lowest || value > highest) {
+            Fail(*node, key,
+                 std::to_string(value) + " is out of range (" + std::to_string(lowest) + " to " +
+                     std::to_string(highest) + ")");
+        }
+        return value;
+    }
+
+    const toml::table* Table(std::string_view key) {
+        const toml::node* node = Find(key);
+        if (node != nullptr && !node->is_table()) {
+            Fail(*node, key, "expected a table [" + Joined(key) + "]");
+        }
+        return node != nullptr ? node->as_table() : nullptr;
+    }
+
+    // An array of tables ([[key]] in the file), or an empty one.
+    std::vector<const toml::table*> Tables(std::string_view key) {
+        std::vector<const toml::table*> tables;
+        const toml::node* node = Find(key);
+        if (node == nullptr) {
+            return tables;
+        }
+        if (!node->is_array_of_tables()) {
+            Fail(*node, key, "expected tables [[" + Joined(key) + "]]");
+        }
+        for (const toml::node& element : *node->as_array()) {
+            tables.push_back(element.as_table());
+        }
+        return tables;
+    }
+
+    std::vector<double> Numbers(std::string_view key, size_t most, double lowest, double highest) {
+        std::vector<double> numbers;
+        const toml::node* node = Find(key);
+        if (node == nullptr) {
+            return numbers;
+        }
+        const toml::array* array = node->as_array();
+        if (array == nullptr || array->empty() || array->size() > most) {
+            Fail(*node, key, "expected a list of 1 to " + std::to_string(most) + " numbers");
+        }
+        for (const toml::node& element : *array) {
+            if (!element.is_number()) {
+                Fail(element, key, "expected a list of numbers");
+            }
+            const double value = *element.value<double>();
+            if (!(value >= lowest && value <= highest)) {
+                Fail(element, key, Shown(value) + " is out of range (" + Shown(lowest) + " to " + Shown(highest) + ")");
+            }
+            numbers.push_back(value);
+        }
+        return numbers;
+    }
+
+    void RefuseOthers() const {
+        for (const auto& [key, node] : table) {
+            if (!known.contains(std::string(key.str()))) {
+                Fail(node, key.str(), "unknown key");
+            }
+        }
+    }
+
+    std::string Joined(std::string_view key) const { return path.empty() ? std::string(key) : path + "." + std::string(key); }
+
+    [[noreturn]] void Fail(const toml::node& node, std::string_view key, const std::string& problem) const {
+        throw ScenarioError{Where(sourceName, node.source()) + ": " + Joined(key) + ": " + problem};
+    }
+
+    [[noreturn]] void FailTable(const std::string& problem) const {
+        throw ScenarioError{Where(sourceName, table.source()) + ": " + path + ": " + problem};
+    }
+
+private:
+    const toml::node* Find(std::string_view key) {
+        known.insert(std::string(key));
+        return table.get(key);
+    }
+
+    const toml::table& table;
+    std::string path;
+    const std::string& sourceName;
+    std::set<std::string> known;
+};
+
+constexpr double LongestFlight = 3600.0;
+constexpr double StrongestWind = 100.0;
+
+StartAttitude ReadStart(TableReader reader) {
+    StartAttitude start;
+    start.pitch = reader.Number("pitch", -89.0, 89.0);
+    start.bank = reader.Number("bank", -180.0, 180.0, 0.0);
+    start.heading = reader.Number("heading", 0.0, 360.0, 0.0);
+    reader.RefuseOthers();
+    return start;
+}
+
+int32_t Setting(TableReader& reader, std::string_view key, int64_t limit) {
+    return static_cast<int32_t>(reader.Integer(key, -limit, limit).value_or(0));
+}
+
+AutopilotSetup ReadAutopilot(TableReader reader, double duration) {
+    AutopilotSetup setup;
+    setup.heldHeading = reader.Number("heldHeading", 0.0, 360.0, 0.0);
+    setup.gyroOffset = reader.Number("gyroOffset", -360.0, 360.0, 0.0);
+    setup.rudderSensitivity = Setting(reader, "rudderSensitivity", 24);
+    setup.aileronSensitivity = Setting(reader, "aileronSensitivity", 24);
+    setup.elevatorSensitivity = Setting(reader, "elevatorSensitivity", 24);
+    setup.pitchSetting = Setting(reader, "pitchSetting", 40);
+    setup.bankSetting = Setting(reader, "bankSetting", 80);
+    setup.engageTime = reader.Number("engage", 0.0, duration);
+    setup.disengageTime = reader.Number("disengage", setup.engageTime.value_or(0.0), duration);
+    reader.RefuseOthers();
+    return setup;
+}
+
+Upset ReadUpset(TableReader reader, double duration) {
+    Upset upset;
+    upset.time = reader.Number("time", 0.0, duration).value_or(-1.0);
+    upset.pitch = reader.Number("pitch", -89.0, 89.0);
+    upset.bank = reader.Number("bank", -180.0, 180.0);
+    upset.heading = reader.Number("heading", 0.0, 360.0);
+    reader.RefuseOthers();
+    if (upset.time < 0.0) {
+        reader.FailTable("an upset needs its time");
+    }
+    if (!upset.pitch && !upset.bank && !upset.heading) {
+        reader.FailTable("an upset sets pitch, bank or heading");
+    }
+    return upset;
+}
+
+Gust ReadGust(TableReader reader, double duration) {
+    Gust gust;
+    gust.time = reader.Number("time", 0.0, duration).value_or(-1.0);
+    gust.duration = reader.Number("duration", 0.01, LongestFlight, 1.0);
+    gust.north = reader.Number("north", -StrongestWind, StrongestWind, 0.0);
+    gust.east = reader.Number("east", -StrongestWind, StrongestWind, 0.0);
+    gust.up = reader.Number("up", -StrongestWind, StrongestWind, 0.0);
+    reader.RefuseOthers();
+    if (gust.time < 0.0) {
+        reader.FailTable("a gust needs its time");
+    }
+    return gust;
+}
+
+PanelInputs ReadInputs(TableReader reader, double duration) {
+    PanelInputs inputs;
+    inputs.time = reader.Number("time", 0.0, duration, 0.0);
+    inputs.vacuum = reader.Number("vacuum", 0.0, 10.0, inputs.vacuum);
+    const std::vector<double> engines = reader.Numbers("engines", 4, 0.0, 1e6);
+    if (!engines.empty()) {
+        inputs.engines.fill(0.0);
+        std::copy(engines.begin(), engines.end(), inputs.engines.begin());
+    }
+    reader.RefuseOthers();
+    return inputs;
+}
+
+TurbulenceSetup ReadTurbulence(TableReader reader) {
+    TurbulenceSetup turbulence;
+    turbulence.seed = static_cast<uint64_t>(reader.Integer("seed", 0, INT64_MAX).value_or(0));
+    turbulence.intensity = reader.Number("intensity", 0.0, 30.0, 0.0);
+    turbulence.scaleLength = reader.Number("scaleLength", 100.0, 10000.0, turbulence.scaleLength);
+    reader.RefuseOthers();
+    return turbulence;
+}
+
+std::string Element(std::string_view key, size_t index) {
+    return std::string(key) + "[" + std::to_string(index) + "]";
+}
+
+template <typename Entry, typename ReadOne>
+std::vector<Entry> ReadEach(TableReader& top, std::string_view key, const std::string& sourceName, ReadOne read) {
+    std::vector<Entry> entries;
+    const std::vector<const toml::table*> tables = top.Tables(key);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        entries.push_back(read(TableReader(*tables[i], Element(key, i), sourceName)));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    return entries;
+}
+
+Scenario Read(const toml::table& document, const std::string& sourceName) {
+    TableReader top(document, "", sourceName);
+    Scenario scenario;
+    scenario.duration = top.Number("duration", 0.1, LongestFlight, scenario.duration);
+    scenario.panelRate = top.Number("panelRate", 5.0, 120.0, scenario.panelRate);
+    const double duration = scenario.duration;
+    if (const toml::table* start = top.Table("start")) {
+        scenario.start = ReadStart(TableReader(*start, "start", sourceName));
+    }
+    if (const toml::table* autopilot = top.Table("autopilot")) {
+        scenario.autopilot = ReadAutopilot(TableReader(*autopilot, "autopilot", sourceName), duration);
+    }
+    scenario.upsets = ReadEach<Upset>(top, "upset", sourceName, [&](TableReader r) { return ReadUpset(r, duration); });
+    scenario.gusts = ReadEach<Gust>(top, "gust", sourceName, [&](TableReader r) { return ReadGust(r, duration); });
+    scenario.inputs =
+        ReadEach<PanelInputs>(top, "inputs", sourceName, [&](TableReader r) { return ReadInputs(r, duration); });
+    if (const toml::table* turbulence = top.Table("turbulence")) {
+        scenario.turbulence = ReadTurbulence(TableReader(*turbulence, "turbulence", sourceName));
+    }
+    top.RefuseOthers();
+    return scenario;
+}
+
+}  // namespace
+
+std::optional<Scenario> ParseScenario(std::string_view text, const std::string& sourceName, std::string* error) {
+    try {
+        const toml::table document = toml::parse(text, sourceName);
+        return Read(document, sourceName);
+    } catch (const toml::parse_error& failure) {
+        *error = Where(sourceName, failure.source()) + " column " + std::to_string(failure.source().begin.column) +
+                 ": " + std::string(failure.description());
+    } catch (const ScenarioError& failure) {
+        *error = failure.message;
+    }
+    return std::nullopt;
+}
+
+std::optional<Scenario> ReadScenario(const std::string& path, std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScenario(text.str(), path, error);
+}
+
+}  // namespace flight

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/CommandRun.h"
+#include "tests/support/PanelHelpers.h"
+
+namespace {
+
+using BenchRun = CommandRun;
+
+// Runs the bench on a script, from a file or from its standard input.
+BenchRun RunBench(const std::string& script, bool fromStandardInput = false) {
+    const std::string path = ::testing::TempDir() + "bench-script-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::ofstream(path) << script;
+    return RunCommand(std::string(GAUGE_BENCH_PATH) + (fromStandardInput ? " < " : " ") + path);
+}
+
+// Runs the bench with one command-line argument; its standard error is
+// merged into what it prints.
+BenchRun RunBenchWithArgument(const std::string& argument) {
+    return RunCommand(std::string(GAUGE_BENCH_PATH) + " " + argument + " 2>/dev/null");
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(BenchScript, DrivesTheGaugeAndPrintsOneJsonLinePerCommand) {
+    const BenchRun run = RunBench(R"(# the host's test gauge
+load hosttest
+query
+install
+set 86 30
+set 71 10.5
+update
+elements
+
+click 20 30   # routine area
+click 60 30   # event area: steps 84
+click 0 0
+events
+get 84
+block settings 5
+block settings 5 set 1 -2 3 4 5
+block settings 5
+timers
+advance 100
+get 604
+vars
+)");
+    ASSERT_EQ(run.lines.size(), 12u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"query":24095})");
+    EXPECT_TRUE(Contains(run.lines[1], R"({"elements":[{"index":0,"kind":0,"resource":4096,"x":0,"y":0,"sources":[]},)"))
+        << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1],
+                         R"({"index":1,"kind":1,"resource":4352,"x":100,"y":75,"sources":[{"token":86,"raw":60,"shown":60}]})"))
+        << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1], R"({"token":71,"raw":10.5,"shown":5.25})")) << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[1], R"("text":"010"})")) << run.lines[1];
+    EXPECT_EQ(run.lines[2], R"({"click":{"registered":true,"hit":true,"entry":2,"routine":true,"result":7,"event":0}})");
+    EXPECT_EQ(run.lines[3], R"({"click":{"registered":true,"hit":true,"entry":3,"routine":false,"result":0,"event":65877}})");
+    EXPECT_EQ(run.lines[4], R"({"click":{"registered":true,"hit":false}})");
+    EXPECT_EQ(run.lines[5], R"({"events":[[65877,0]]})");
+    EXPECT_EQ(run.lines[6], R"({"get":{"token":84,"value":1}})");
+    EXPECT_EQ(run.lines[7], R"({"block":null})");
+    EXPECT_EQ(run.lines[8], R"({"block":[1,-2,3,4,5]})");
+    EXPECT_EQ(run.lines[9], R"({"timers":[]})");
+    EXPECT_EQ(run.lines[10], R"({"get":{"token":604,"value":0.1}})");
+    EXPECT_EQ(run.lines[11], R"({"vars":{"71":10.5,"84":1,"86":30,"604":0.1}})");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(BenchScript, NonFiniteValuesPrintAsStrings) {
+    const BenchRun run = RunBench("load hosttest\ninstall\nset 86 nan\nset 71 -inf\nupdate\nelements\n", true);
+    ASSERT_EQ(run.lines.size(), 1u) << ::testing::PrintToString(run.lines);
+    EXPECT_TRUE(Contains(run.lines[0], R"({"token":86,"raw":"nan","shown":"nan"})")) << run.lines[0];
+    EXPECT_TRUE(Contains(run.lines[0], R"({"token":71,"raw":"-inf","shown":"-inf"})")) << run.lines[0];
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Whole numbers take a path of their own; every number must still print as
+// its shortest form that reads back the same, exponent and sign of zero kept.
+TEST(BenchScript, NumbersPrintInTheirShortestForm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"30", "30"},          {"-7", "-7"},           {"0", "0"},           {"-0", "-0"},
+        {"99999", "99999"},    {"-99999", "-99999"},   {"100000", "1e+05"},  {"-100000", "-1e+05"},
+        {"100001", "100001"},  {"3000000", "3e+06"}, {"270.5", "270.5"},   {"0.1", "0.1"},
+        {"1e-7", "1e-07"},     {"1e300", "1e+300"},    {"0x10", "16"},        {"2147483648", "2147483648"},
+    };
+    std::string script;
+    for (const auto& [value, printed] : cases) {
+        script += std::string("set 86 ") + value + "\nget 86\n";
+    }
+    script += "set 100000 1\nget 100000\nvars\n";
+    const BenchRun run = RunBench(script);
+    ASSERT_EQ(run.lines.size(), std::size(cases) + 2) << ::testing::PrintToString(run.lines);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(run.lines[i], std::string(R"({"get":{"token":86,"value":)") + cases[i].second + "}}")
+            << "set to " << cases[i].first;
+    }
+    EXPECT_EQ(run.lines[std::size(cases)], R"({"get":{"token":1e+05,"value":1}})");
+    EXPECT_EQ(run.lines[std::size(cases) + 1], R"({"vars":{"86":2147483648,"100000":1}})");
+}
+
+TEST(BenchScript, BadLinesPrintErrorsNamingTheLineAndTheRunGoesOn) {
+    const BenchRun run = RunBench(R"(install
+bogus 1
+load no-such-gauge
+set x 1
+load hosttest
+click 1
+fail timers maybe
+query
+)");
+    ASSERT_EQ(run.lines.size(), 7u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: no gauge loaded"})");
+    EXPECT_EQ(run.lines[1], R"({"error":"line 2: unknown command 'bogus'"})");
+    EXPECT_TRUE(Contains(run.lines[2], R"({"error":"line 3: cannot load )")) << run.lines[2];
+    EXPECT_TRUE(Contains(run.lines[3], R"({"error":"line 4: token 'x')")) << run.lines[3];
+    EXPECT_EQ(run.lines[4], R"({"error":"line 6: usage: click X Y"})");
+    EXPECT_EQ(run.lines[5], R"({"error":"line 7: fail timers must be on or off, not 'maybe'"})");
+    EXPECT_EQ(run.lines[6], R"({"query":24095})");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST(BenchScript, TimersAndFailureInjection) {
+    const BenchRun run = RunBench(R"(fail timers on
+timers
+fail timers off
+fail mapping 5
+fail view
+window off
+window on
+timers
+)");
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"timers":[]})");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+struct ArgumentCase {
+    std::string argument;
+    int exitStatus;
+    std::string printed;  // part of what the bench prints
+};
+
+void PrintTo(const ArgumentCase& value, std::ostream* out) {
+    *out << value.argument;
+}
+
+class BenchArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+// The manners of a command-line tool: help and version on standard output
+// with success, usage errors and unreadable scripts with exit 2; every error
+// an {"error": ...} line on standard output.
+TEST_P(BenchArguments, AnswerAsACommandLineToolShould) {
+    const BenchRun run = RunBenchWithArgument(GetParam().argument);
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    EXPECT_TRUE(Contains(JoinLines(run.lines), GetParam().printed)) << JoinLines(run.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(BenchScript, BenchArguments,
+                         ::testing::Values(ArgumentCase{"--help", 0, "render PATH.png [SCALE]"},
+                                           ArgumentCase{"--help", 0, "fly SCENARIO [--csv PATH]"},
+                                           ArgumentCase{"-h", 0, "usage: gauge-bench"},
+                                           ArgumentCase{"--version", 0, "gauge-bench 1."},
+                                           ArgumentCase{"fly --help", 0, "fly SCENARIO [--csv PATH]"},
+                                           ArgumentCase{"block -h", 0, "block NAME FIELDS [set V...]"},
+                                           ArgumentCase{"fly", 2, R"({"error":"usage: gauge-bench fly SCENARIO)"},
+                                           ArgumentCase{"query", 1, R"({"error":"no gauge loaded"})"},
+                                           ArgumentCase{"frobnicate now", 2, R"({"error":"unknown command 'frobnicate')"},
+                                           ArgumentCase{"--frobnicate", 2, R"({"error":"unknown option --frobnicate)"},
+                                           ArgumentCase{"/", 2, R"({"error":"/ is a directory, not a script"})"},
+                                           ArgumentCase{"/no/such/script", 2, R"({"error":"cannot read /no/such/script)"}));
+
+TEST(BenchScript, NumbersOutsideADoubleAreErrorsAndNonFiniteOnesAreSpelledOut) {
+    const BenchRun run = RunBench("\xEF\xBB\xBFset 86 1e309\nset 86 -1e-400\nset 86 infinity\n"
+                                  "set 86 5e-324\nget 86\nset 86 -inf\nget 86\n");
+    ASSERT_EQ(run.lines.size(), 5u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: value '1e309' is out of the range of a double"})");
+    EXPECT_EQ(run.lines[1], R"({"error":"line 2: value '-1e-400' is out of the range of a double"})");
+    EXPECT_EQ(run.lines[2], R"({"error":"line 3: value 'infinity': write nan, inf or -inf"})");
+    EXPECT_EQ(run.lines[3], R"({"get":{"token":86,"value":5e-324}})");
+    EXPECT_EQ(run.lines[4], R"({"get":{"token":86,"value":"-inf"}})");
+}
+
+TEST(BenchScript, ALineWithANulByteAndAnotherOutputTypeAreRefused) {
+    constexpr char Script[] = "set 86 3\0 0\nload hosttest\ninstall\nrender face.jpg\n";
+    const BenchRun run = RunBench(std::string(Script, sizeof Script - 1));
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: the line holds a NUL byte"})");
+    EXPECT_TRUE(Contains(run.lines[1], "the bench writes PNG only")) << run.lines[1];
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "tests/loop/LoopFixtures.h"
+
+namespace flight {
+namespace {
+
+using testing::CruiseFlight;
+using testing::Flown;
+using testing::MeanFrom;
+using testing::ModerateUpset;
+
+double PitchOf(const FlightSample& s) {
+    return s.pitch;
+}
+double BankOf(const FlightSample& s) {
+    return s.bank;
+}
+
+// The loop's equilibrium: pitch at minus the integer half of the pitch
+// setting, bank at the integer half of the bank setting. Bank settings of
+// 10 or more turn the heading channel off, which would otherwise fight the
+// turn that the bank makes.
+struct SettingCase {
+    std::string name;
+    int32_t pitchSetting;
+    int32_t bankSetting;
+    double pitch;
+    double bank;
+};
+
+void PrintTo(const SettingCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class HeldAttitude : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(HeldAttitude, IsMinusHalfThePitchSettingAndHalfTheBankSetting) {
+    const SettingCase& c = GetParam();
+    Scenario scenario = CruiseFlight(40.0);
+    scenario.autopilot.pitchSetting = c.pitchSetting;
+    scenario.autopilot.bankSetting = c.bankSetting;
+    const FlightRecord record = Flown(scenario);
+    EXPECT_NEAR(MeanFrom(record, 35.0, PitchOf), c.pitch, 0.25);
+    EXPECT_NEAR(MeanFrom(record, 35.0, BankOf), c.bank, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedLoop, HeldAttitude,
+                         ::testing::Values(SettingCase{"NoseUpTwoDegrees", -4, 0, 2.0, 0.0},
+                                           SettingCase{"NoseDownThreeDegrees", 6, 0, -3.0, 0.0},
+                                           SettingCase{"LeftWingDownSixDegrees", 0, 12, 0.0, 6.0},
+                                           SettingCase{"RightWingDownSixNoseUpOne", -3, -12, 1.0, -6.0},
+                                           SettingCase{"OddSettingsByTheirIntegerHalves", -5, 13, 2.0, 6.0}),
+                         [](const auto& info) { return info.param.name; });
+
+double HeadingError(const FlightSample& s) {
+    return s.heading - s.heldHeading;
+}
+
+TEST(ClosedLoop, RecoversFromAnUpsetAndHoldsTheHeadingWithinTheClamp) {
+    Scenario scenario = CruiseFlight(60.0);
+    scenario.upsets = {ModerateUpset(5.0)};
+    const FlightRecord record = Flown(scenario);
+    for (const FlightSample& sample : record.samples) {
+        if (sample.time >= 5.0) {
+            ASSERT_LE(std::abs(HeadingError(sample)), 5.0) << "at " << sample.time << " s";
+        }
+    }
+    EXPECT_NEAR(MeanFrom(record, 55.0, PitchOf), 0.0, 0.25);
+    EXPECT_NEAR(MeanFrom(record, 55.0, BankOf), 0.0, 0.25);
+    EXPECT_NEAR(MeanFrom(record, 55.0, HeadingError), 0.0, 0.5);
+}
+
+// The host's meaning has no side: an upset and its mirror image (bank and
+// heading error the other way) fly mirror-image flights.
+TEST(ClosedLoop, MirrorImageUpsetsFlyMirrorImageFlights) {
+    Scenario left = CruiseFlight(30.0);
+    left.upsets = {ModerateUpset(5.0)};
+    Scenario right = left;
+    right.upsets[0].bank = -*left.upsets[0].bank;
+    right.upsets[0].heading = 180.0 - *left.upsets[0].heading;
+    const FlightRecord one = Flown(left), other = Flown(right);
+    ASSERT_EQ(one.samples.size(), other.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) {
+        ASSERT_NEAR(one.samples[i].pitch, other.samples[i].pitch, 1e-6) << "at " << one.samples[i].time << " s";
+        ASSERT_NEAR(one.samples[i].bank, -other.samples[i].bank, 1e-6) << "at " << one.samples[i].time << " s";
+        ASSERT_NEAR(HeadingError(one.samples[i]), -HeadingError(other.samples[i]), 1e-6)
+            << "at " << one.samples[i].time << " s";
+    }
+}
+
+// A channel at -24 sends nothing: its surface stays at trim and its axis is
+// the aircraft's own, while the other two channels work.
+struct FreeAxisCase {
+    std::string name;
+    int32_t AutopilotSetup::*sensitivity;
+    double Surfaces::*surface;
+    int32_t ChannelCommands::*command;
+};
+
+void PrintTo(const FreeAxisCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class FreeAxis : public ::testing::TestWithParam<FreeAxisCase> {};
+
+TEST_P(FreeAxis, SensitivityMinus24LeavesItsSurfaceAtTrim) {
+    const FreeAxisCase& c = GetParam();
+    Scenario scenario = CruiseFlight(20.0);
+    scenario.upsets = {ModerateUpset(5.0)};
+    scenario.autopilot.*c.sensitivity = -24;
+    const FlightRecord record = Flown(scenario);
+    const Surfaces trim = record.samples.front().surfaces;
+    double othersMoved = 0.0;
+    for (const FlightSample& sample : record.samples) {
+        ASSERT_EQ(sample.commands.*c.command, 0) << "at " << sample.time << " s";
+        ASSERT_EQ(sample.surfaces.*c.surface, trim.*c.surface) << "at " << sample.time << " s";
+        for (double Surfaces::*other : {&Surfaces::elevator, &Surfaces::aileron, &Surfaces::rudder}) {
+            othersMoved = std::max(othersMoved, std::abs(sample.surfaces.*other - trim.*other));
+        }
+    }
+    EXPECT_GT(othersMoved, 0.5) << "degrees: the other channels work";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosedLoop, FreeAxis,
+    ::testing::Values(FreeAxisCase{"Rudder", &AutopilotSetup::rudderSensitivity, &Surfaces::rudder,
+                                   &ChannelCommands::heading},
+                      FreeAxisCase{"Aileron", &AutopilotSetup::aileronSensitivity, &Surfaces::aileron,
+                                   &ChannelCommands::bank},
+                      FreeAxisCase{"Elevator", &AutopilotSetup::elevatorSensitivity, &Surfaces::elevator,
+                                   &ChannelCommands::pitch}),
+    [](const auto& info) { return info.param.name; });
+
+// Left free, the pitch after the upset is the aircraft's own phugoid, not
+// held: it is still swinging 20 s later.
+TEST(ClosedLoop, AFreePitchAxisIsNotHeld) {
+    Scenario scenario = CruiseFlight(30.0);
+    scenario.upsets = {ModerateUpset(5.0)};
+    scenario.autopilot.elevatorSensitivity = -24;
+    const FlightRecord record = Flown(scenario);
+    double largest = 0.0;
+    for (const FlightSample& sample : record.samples) {
+        if (sample.time >= 25.0) {
+            largest = std::max(largest, std::abs(sample.pitch - sample.pitchSetpoint));
+        }
+    }
+    EXPECT_GT(largest, 1.0);
+}
+
+TEST(ClosedLoop, DisengagingReturnsTheControlsToTrim) {
+    Scenario scenario = CruiseFlight(10.0);
+    scenario.upsets = {ModerateUpset(3.0)};
+    scenario.autopilot.disengageTime = 3.5;  // while every channel is busy
+    const FlightRecord record = Flown(scenario);
+    const Surfaces trim = record.samples.front().surfaces;
+    const auto at = [&](double time) {
+        return *std::find_if(record.samples.begin(), record.samples.end(),
+                             [&](const FlightSample& s) { return s.time >= time - 1e-9; });
+    };
+    const FlightSample busy = at(3.5);
+    EXPECT_NE(busy.commands, ChannelCommands{}) << "the channels were busy when the switch went off";
+    // The next timer run sends the three neutral commands.
+    EXPECT_EQ(at(3.6).commands, ChannelCommands{});
+    EXPECT_FALSE(at(3.6).engaged);
+    // Ten actuator time constants later the surfaces are back at trim.
+    const FlightSample later = at(4.6);
+    EXPECT_NEAR(later.surfaces.elevator, trim.elevator, 1e-3);
+    EXPECT_NEAR(later.surfaces.aileron, trim.aileron, 1e-3);
+    EXPECT_NEAR(later.surfaces.rudder, trim.rudder, 1e-3);
+}
+
+// Without suction every command is 0: the flight is the aircraft's own, as
+// if the autopilot had never been engaged.
+TEST(ClosedLoop, NoSuctionLeavesTheAircraftToItself) {
+    Scenario engaged = CruiseFlight(30.0);
+    engaged.upsets = {ModerateUpset(5.0)};
+    engaged.inputs = {PanelInputs{.time = 0.0, .vacuum = 0.0}};
+    Scenario neverEngaged = engaged;
+    neverEngaged.autopilot.engageTime.reset();
+    const FlightRecord one = Flown(engaged), other = Flown(neverEngaged);
+    ASSERT_TRUE(one.samples.back().engaged);
+    ASSERT_EQ(one.samples.size(), other.samples.size());
+    for (size_t i = 0; i < one.samples.size(); ++i) {
+        ASSERT_EQ(one.samples[i].commands, ChannelCommands{});
+        ASSERT_EQ(one.samples[i].pitch, other.samples[i].pitch) << "at " << one.samples[i].time << " s";
+        ASSERT_EQ(one.samples[i].bank, other.samples[i].bank) << "at " << one.samples[i].time << " s";
+        ASSERT_EQ(one.samples[i].heading, other.samples[i].heading) << "at " << one.samples[i].time << " s";
+    }
+}
+
+// The loop runs from the 55 ms timer and once more at every panel update; its
+// integrator counts the time elapsed, so the panel's rate barely matters.
+// Measured on the upset: at most 0.05 degree apart during the recovery, and
+// 0.002 at the end.
+TEST(ClosedLoop, EighteenAndSixtyPanelUpdatesASecondFlyAlike) {
+    Scenario slow = CruiseFlight(40.0);
+    slow.upsets = {Upset{.time = 5.0, .pitch = 10.0, .bank = 30.0, .heading = 95.0}};
+    slow.panelRate = 18.0;
+    Scenario fast = slow;
+    fast.panelRate = 60.0;
+    const FlightRecord one = Flown(slow), other = Flown(fast);
+    ASSERT_EQ(one.samples.size(), other.samples.size());
+    double apart = 0.0;
+    for (size_t i = 0; i < one.samples.size(); ++i) {
+        apart = std::max({apart, std::abs(one.samples[i].pitch - other.samples[i].pitch),
+                          std::abs(one.samples[i].bank - other.samples[i].bank),
+                          std::abs(one.samples[i].heading - other.samples[i].heading)});
+    }
+    EXPECT_LT(apart, 0.2);
+    const FlightSample& a = one.samples.back();
+    const FlightSample& b = other.samples.back();
+    EXPECT_NEAR(a.pitch, b.pitch, 0.02);
+    EXPECT_NEAR(a.bank, b.bank, 0.02);
+    EXPECT_NEAR(a.heading, b.heading, 0.02);
+}
+
+}  // namespace
+}  // namespace flight

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "loop/ScenarioFile.h"
+
+namespace flight {
+namespace {
+
+std::string Refusal(const std::string& text) {
+    std::string error;
+    const std::optional<Scenario> scenario = ParseScenario(text, "flight.toml", &error);
+    EXPECT_FALSE(scenario.has_value());
+    return error;
+}
+
+TEST(ScenarioFile, ReadsEveryKey) {
+    std::string error;
+    const std::optional<Scenario> scenario = ParseScenario(R"(
+duration = 45
+panelRate = 30.5
+[start]
+pitch = 2.5
+bank = -10
+heading = 270
+[autopilot]
+heldHeading = 275
+gyroOffset = -2
+rudderSensitivity = 12
+aileronSensitivity = -12
+elevatorSensitivity = 24
+pitchSetting = -4
+bankSetting = 13
+engage = 2
+disengage = 40
+[[upset]]
+time = 20
+bank = 30
+[[upset]]
+time = 10
+pitch = 10
+heading = 300
+[[gust]]
+time = 5
+duration = 2
+up = 15
+east = -3
+[[inputs]]
+time = 30
+vacuum = 0
+[[inputs]]
+engines = [2100, 2200.5]
+[turbulence]
+seed = 42
+intensity = 3
+scaleLength = 1000
+)",
+                                                           "flight.toml", &error);
+    ASSERT_TRUE(scenario.has_value()) << error;
+    EXPECT_EQ(scenario->duration, 45.0);
+    EXPECT_EQ(scenario->panelRate, 30.5);
+    EXPECT_EQ(scenario->start.pitch, 2.5);
+    EXPECT_EQ(scenario->start.bank, -10.0);
+    EXPECT_EQ(scenario->start.heading, 270.0);
+    const AutopilotSetup& autopilot = scenario->autopilot;
+    EXPECT_EQ(autopilot.heldHeading, 275.0);
+    EXPECT_EQ(autopilot.gyroOffset, -2.0);
+    EXPECT_EQ(autopilot.rudderSensitivity, 12);
+    EXPECT_EQ(autopilot.aileronSensitivity, -12);
+    EXPECT_EQ(autopilot.elevatorSensitivity, 24);
+    EXPECT_EQ(autopilot.pitchSetting, -4);
+    EXPECT_EQ(autopilot.bankSetting, 13);
+    EXPECT_EQ(autopilot.engageTime, 2.0);
+    EXPECT_EQ(autopilot.disengageTime, 40.0);
+    // Upsets and inputs in time order.
+    ASSERT_EQ(scenario->upsets.size(), 2u);
+    EXPECT_EQ(scenario->upsets[0].time, 10.0);
+    EXPECT_EQ(scenario->upsets[0].pitch, 10.0);
+    EXPECT_FALSE(scenario->upsets[0].bank.has_value());
+    EXPECT_EQ(scenario->upsets[0].heading, 300.0);
+    EXPECT_EQ(scenario->upsets[1].bank, 30.0);
+    ASSERT_EQ(scenario->gusts.size(), 1u);
+    EXPECT_EQ(scenario->gusts[0].up, 15.0);
+    EXPECT_EQ(scenario->gusts[0].east, -3.0);
+    EXPECT_EQ(scenario->gusts[0].north, 0.0);
+    ASSERT_EQ(scenario->inputs.size(), 2u);
+    EXPECT_EQ(scenario->inputs[0].time, 0.0);
+    EXPECT_EQ(scenario->inputs[0].engines, (std::array<double, 4>{2100.0, 2200.5, 0.0, 0.0}));
+    EXPECT_EQ(scenario->inputs[1].vacuum, 0.0);
+    EXPECT_EQ(InputsAt(*scenario, 29.0).vacuum, 5.0);
+    EXPECT_EQ(InputsAt(*scenario, 30.0).vacuum, 0.0);
+    ASSERT_TRUE(scenario->turbulence.has_value());
+    EXPECT_EQ(scenario->turbulence->seed, 42u);
+    EXPECT_EQ(scenario->turbulence->intensity, 3.0);
+    EXPECT_EQ(scenario->turbulence->scaleLength, 1000.0);
+}
+
+TEST(ScenarioFile, AnEmptyFileIsLevelCruiseNeverEngaged) {
+    std::string error;
+    const std::optional<Scenario> scenario = ParseScenario("", "flight.toml", &error);
+    ASSERT_TRUE(scenario.has_value()) << error;
+    EXPECT_FALSE(scenario->autopilot.engageTime.has_value());
+    EXPECT_FALSE(scenario->start.pitch.has_value());
+    EXPECT_EQ(InputsAt(*scenario, 0.0).vacuum, 5.0);
+    EXPECT_EQ(InputsAt(*scenario, 0.0).engines[0], 2100.0);
+}
+
+struct RefusalCase {
+    std::string name;
+    std::string text;
+    std::string message;  // what the refusal says, after the file name
+};
+
+void PrintTo(const RefusalCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class Refused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refused, NamingTheLineAndTheKey) {
+    const RefusalCase& c = GetParam();
+    EXPECT_EQ(Refusal(c.text), "flight.toml " + c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScenarioFile, Refused,
+    ::testing::Values(
+        RefusalCase{"NotToml", "duration = 60\npanelRate = = 3\n",
+                    "line 2 column 13: Error while parsing value: could not determine value type"},
+        RefusalCase{"AWordForANumber", "duration = \"long\"\n", "line 1: duration: expected a number"},
+        RefusalCase{"AMisspeltKey", "[start]\npich = 3\n", "line 2: start.pich: unknown key"},
+        RefusalCase{"AnUnknownTable", "duration = 5\n[autopilott]\nengage = 1\n", "line 2: autopilott: unknown key"},
+        RefusalCase{"ASensitivityBeyondTheKnob", "[autopilot]\nrudderSensitivity = 30\n",
+                    "line 2: autopilot.rudderSensitivity: 30 is out of range (-24 to 24)"},
+        RefusalCase{"AFractionalSetting", "[autopilot]\n\npitchSetting = 2.5\n",
+                    "line 3: autopilot.pitchSetting: expected a whole number"},
+        RefusalCase{"APanelRateTooHigh", "panelRate = 200\n", "line 1: panelRate: 200 is out of range (5 to 120)"},
+        RefusalCase{"AnUpsetAfterTheEnd", "duration = 10\n[[upset]]\ntime = 20\nbank = 5\n",
+                    "line 3: upset[0].time: 20 is out of range (0 to 10)"},
+        RefusalCase{"AnUpsetWithoutATime", "[[upset]]\nbank = 5\n", "line 1: upset[0]: an upset needs its time"},
+        RefusalCase{"AnUpsetThatSetsNothing", "[[upset]]\ntime = 5\n",
+                    "line 1: upset[0]: an upset sets pitch, bank or heading"},
+        RefusalCase{"ATableForAList", "[upset]\ntime = 5\n", "line 1: upset: expected tables [[upset]]"},
+        RefusalCase{"AWordAmongTheEngines", "[[inputs]]\nengines = [2100, \"two\"]\n",
+                    "line 2: inputs[0].engines: expected a list of numbers"},
+        RefusalCase{"FiveEngines", "[[inputs]]\nengines = [1, 2, 3, 4, 5]\n",
+                    "line 2: inputs[0].engines: expected a list of 1 to 4 numbers"},
+        RefusalCase{"DisengagedBeforeEngaged", "[autopilot]\nengage = 5\ndisengage = 2\n",
+                    "line 3: autopilot.disengage: 2 is out of range (5 to 60)"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ScenarioFile, AMissingFileIsNamed) {
+    std::string error;
+    EXPECT_FALSE(ReadScenario("/nonexistent/flight.toml", &error).has_value());
+    EXPECT_EQ(error, "cannot read /nonexistent/flight.toml");
+}
+
+}  // namespace
+}  // namespace flight
