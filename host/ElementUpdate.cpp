@@ -1,77 +1,4 @@
-#include "frame/IeeeDouble.h"
-#include "host/HostState.h"
-#include "host/StringText.h"
-
-namespace {
-
-// Token 0 names no variable: the record's value is the gauge's own and stays.
-void Refresh(PanelHost::State& state, ModuleVariable& variable) {
-    if (variable.token != 0) {
-        variable.value = state.variables.Get(variable.token);
-    }
-}
-
-SourceValue Source(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback,
-                   double scale = 1.0) {
-    const double raw = callback != nullptr
-                           ? CallIntoGauge(state, "an element callback", [&] { return callback(&variable); })
-                           : variable.value;
-    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
-}
-
-// Each source lands in the element's own room, in order.
-[[gnu::always_inline]] inline void UpdateNeedle(PanelHost::State& state, ElementValues& values, NeedleElement& needle) {
-    Refresh(state, needle.variable);
-    values.sources[0] = Source(state, needle.variable, needle.callback);
-    values.sourceCount = 1;
-}
-
-[[gnu::always_inline]] inline void UpdateSlider(PanelHost::State& state, ElementValues& values, SliderElement& slider) {
-    Refresh(state, slider.xVariable);
-    Refresh(state, slider.yVariable);
-    values.sources[0] = Source(state, slider.xVariable, slider.xCallback, slider.xScale);
-    values.sources[1] = Source(state, slider.yVariable, slider.yCallback, slider.yScale);
-    values.sourceCount = 2;
-}
-
-[[gnu::always_inline]] inline void UpdateIcon(PanelHost::State& state, ElementValues& values, IconElement& icon) {
-    Refresh(state, icon.variable);
-    values.sources[0] = Source(state, icon.variable, icon.callback);
-    values.sourceCount = 1;
-}
-
-// The strip's position follows from the shown value between xMinimum and xMaximum.
-[[gnu::always_inline]] inline void UpdateMovingImage(PanelHost::State& state, ElementValues& values, MovingImageElement& strip) {
-    Refresh(state, strip.xVariable);
-    values.sources[0] = Source(state, strip.xVariable, strip.xCallback);
-    values.sourceCount = 1;
-}
-
-[[gnu::always_inline]] inline void UpdateSprite(PanelHost::State& state, ElementValues& values, SpriteElement& sprite) {
-    Refresh(state, sprite.xVariable);
-    Refresh(state, sprite.yVariable);
-    Refresh(state, sprite.angleVariable);
-    values.sources[0] = Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale);
-    values.sources[1] = Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale);
-    values.sources[2] = Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
-    values.sourceCount = 3;
-}
-
-void UpdateString(PanelHost::State& state, ElementValues& values, StringElement& text, int index) {
-    for (size_t i = 0; i < std::size(text.variables); ++i) {
-        ModuleVariable& variable = text.variables[i];
-        Refresh(state, variable);
-        values.sources[i] = {variable.token, variable.value, variable.value};
-    }
-    values.sourceCount = std::size(text.variables);
-    if (values.textBuffer == nullptr) {
-        values.textBuffer = &TextBufferOf(state, &text);
-    }
-    RunStringCallback(state, &text, *values.textBuffer, index, values.text);
-    values.hasText = true;
-}
-
-}  // namespace
+#include "host/ElementKinds.h"
 
 // The order walked at install serves every update. Callbacks may call
 // services, even install the tree anew: the order is read by index, and the
@@ -85,32 +12,11 @@ void UpdateElementTree(PanelHost::State& state, ElementCommon* root) {
     for (size_t index = 0; index < tree.elements.size(); ++index) {
         ElementCommon* element = tree.elements[index].record;
         ElementValues& values = *tree.elements[index].values;
-        switch (element->kind) {
-            case StaticImageKind:
-                values.sourceCount = 0;
-                break;
-            case NeedleKind:
-                UpdateNeedle(state, values, *reinterpret_cast<NeedleElement*>(element));
-                break;
-            case SliderKind:
-                UpdateSlider(state, values, *reinterpret_cast<SliderElement*>(element));
-                break;
-            case IconKind:
-                UpdateIcon(state, values, *reinterpret_cast<IconElement*>(element));
-                break;
-            case MovingImageKind:
-                UpdateMovingImage(state, values, *reinterpret_cast<MovingImageElement*>(element));
-                break;
-            case SpriteKind:
-                UpdateSprite(state, values, *reinterpret_cast<SpriteElement*>(element));
-                break;
-            case StringKind:
-                UpdateString(state, values, *reinterpret_cast<StringElement*>(element), static_cast<int>(index));
-                break;
-            default:
-                state.Error("element " + std::to_string(index) + " has unknown kind " +
-                            std::to_string(element->kind));
-                break;
+        if (const ElementKindOps* kind = ElementKindOpsOf(element->kind)) {
+            kind->update(state, values, *element, static_cast<int>(index));
+        } else {
+            state.Error("element " + std::to_string(index) + " has unknown kind " +
+                        std::to_string(element->kind));
         }
     }
 }

@@ -90,7 +90,6 @@ struct PanelHost::State {
     // Each string element's text buffer; map nodes keep the buffers in place.
     std::map<const StringElement*, TextBuffer> textBuffers;
     MouseListState mouse;
-    std::function<void()> plotHandler;
 
     GaugeHeader* Header() const;
     ElementCommon* Root() const;

@@ -236,10 +236,6 @@ double PanelHost::Variable(int32_t token) const {
     return state->variables.Get(token);
 }
 
-const std::map<int32_t, double>& PanelHost::Variables() const {
-    return state->variables.All();
-}
-
 void PanelHost::VisitVariables(const std::function<void(int32_t token, double value)>& visit) const {
     state->variables.ForEach(visit);
 }
@@ -283,10 +279,6 @@ void PanelHost::ClearKeyEvents() {
 
 uint64_t PanelHost::DroppedKeyEvents() const {
     return state->droppedKeyEvents;
-}
-
-void PanelHost::SetPlotHandler(std::function<void()> handler) {
-    state->plotHandler = std::move(handler);
 }
 
 const std::vector<ServiceCall>& PanelHost::ServiceCalls() const {

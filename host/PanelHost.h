@@ -106,8 +106,7 @@ public:
     // Simulation variables.
     void SetVariable(int32_t token, double value);
     double Variable(int32_t token) const;
-    const std::map<int32_t, double>& Variables() const;
-    // The same in order of token, seen in place.
+    // Every variable set, in order of token, seen in place.
     void VisitVariables(const std::function<void(int32_t token, double value)>& visit) const;
 
     // Moves the simulated clock by ms, firing due timers in order, and the
@@ -122,10 +121,6 @@ public:
     // Key events beyond the log's limit since the last take or clear: the
     // host still performed them, but keeps no record.
     uint64_t DroppedKeyEvents() const;
-
-    // Runs at every PlotElements call, after it is logged: the renderer
-    // (host/render) draws the face there. None by default; null removes it.
-    void SetPlotHandler(std::function<void()> handler);
 
     // Every service call, in order; calls to slots the host does not serve
     // are also listed in Errors().

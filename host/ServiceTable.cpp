@@ -63,14 +63,12 @@ void HOSTCALL REALIGNS_STACK GenerateElements(ElementCommon* root, uint32_t argu
     }
 }
 
-// Drawing is the renderer's, through the plot handler when one is set.
+// Drawing is the renderer's, which draws the face from the last update
+// whenever it is asked: the call is only noted.
 void HOSTCALL REALIGNS_STACK PlotElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("PlotElements")) {
         host->Log("PlotElements", Arg(root));
-        if (host->plotHandler) {
-            host->plotHandler();
-        }
     }
 }
 

@@ -13,9 +13,3 @@ void VariableStore::Set(int32_t token, double value) {
         others[token] = value;
     }
 }
-
-const std::map<int32_t, double>& VariableStore::All() const {
-    all.clear();
-    ForEach([&](int32_t token, double value) { all.emplace_hint(all.end(), token, value); });
-    return all;
-}

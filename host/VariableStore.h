@@ -32,7 +32,6 @@ public:
             visit(other->first, other->second);
         }
     }
-    const std::map<int32_t, double>& All() const;
 
 private:
     static constexpr uint32_t TableSize = 1024;
@@ -42,5 +41,4 @@ private:
     std::array<double, TableSize> table{};
     std::array<uint64_t, TableSize / 64> inTable{};  // a bit per token that was set
     std::map<int32_t, double> others;
-    mutable std::map<int32_t, double> all;  // what All hands out, made at each call
 };

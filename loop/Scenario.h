@@ -75,7 +75,4 @@ struct Scenario {
     std::optional<TurbulenceSetup> turbulence;
 };
 
-// The inputs in force at a moment.
-PanelInputs InputsAt(const Scenario& scenario, double time);
-
 }  // namespace flight

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <iterator>
+
 #include "host/render/BitmapSurfaces.h"
 #include "host/render/ElementDrawers.h"
 
@@ -9,25 +11,14 @@ namespace {
 
 using Drawer = void (*)(DrawContext&, const ElementState&);
 
+// One drawer per kind, in the order of the kinds' numbers, as the host's
+// table of element kinds (host/ElementKinds.h) has them.
+constexpr Drawer drawers[] = {DrawStaticImage, DrawNeedle, DrawText, DrawSlider,
+                              DrawIcon, DrawMovingImage, DrawSprite};
+static_assert(std::size(drawers) == SpriteKind + 1 && StringKind == 2 && MovingImageKind == 5);
+
 Drawer DrawerOf(int32_t kind) {
-    switch (kind) {
-        case StaticImageKind:
-            return DrawStaticImage;
-        case NeedleKind:
-            return DrawNeedle;
-        case StringKind:
-            return DrawText;
-        case SliderKind:
-            return DrawSlider;
-        case IconKind:
-            return DrawIcon;
-        case MovingImageKind:
-            return DrawMovingImage;
-        case SpriteKind:
-            return DrawSprite;
-        default:
-            return nullptr;
-    }
+    return kind >= 0 && kind <= SpriteKind ? drawers[kind] : nullptr;
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(KeyEvents, EventsAreLoggedInOrderAndOnlyTheirOwnVariableMoves) {
                                     {HeadingChannelEvent, -500}, {GyroHeadingRightEvent, 0}, {StationStepEvent, 0}}));
     EXPECT_EQ(host.Variable(GyroHeadingToken), 11.0);
     EXPECT_EQ(host.Variable(HeldHeadingToken), 20.0);
-    EXPECT_EQ(host.Variables().size(), 2u);
+    int variables = 0;
+    host.VisitVariables([&](int32_t, double) { ++variables; });
+    EXPECT_EQ(variables, 2);
     EXPECT_EQ(host.TakeKeyEvents().size(), 3u);
     EXPECT_TRUE(host.KeyEvents().empty());
 }

@@ -87,8 +87,7 @@ scaleLength = 1000
     EXPECT_EQ(scenario->inputs[0].time, 0.0);
     EXPECT_EQ(scenario->inputs[0].engines, (std::array<double, 4>{2100.0, 2200.5, 0.0, 0.0}));
     EXPECT_EQ(scenario->inputs[1].vacuum, 0.0);
-    EXPECT_EQ(InputsAt(*scenario, 29.0).vacuum, 5.0);
-    EXPECT_EQ(InputsAt(*scenario, 30.0).vacuum, 0.0);
+    EXPECT_EQ(scenario->inputs[1].time, 30.0);
     ASSERT_TRUE(scenario->turbulence.has_value());
     EXPECT_EQ(scenario->turbulence->seed, 42u);
     EXPECT_EQ(scenario->turbulence->intensity, 3.0);
@@ -101,8 +100,7 @@ TEST(ScenarioFile, AnEmptyFileIsLevelCruiseNeverEngaged) {
     ASSERT_TRUE(scenario.has_value()) << error;
     EXPECT_FALSE(scenario->autopilot.engageTime.has_value());
     EXPECT_FALSE(scenario->start.pitch.has_value());
-    EXPECT_EQ(InputsAt(*scenario, 0.0).vacuum, 5.0);
-    EXPECT_EQ(InputsAt(*scenario, 0.0).engines[0], 2100.0);
+    EXPECT_TRUE(scenario->inputs.empty());
 }
 
 struct RefusalCase {

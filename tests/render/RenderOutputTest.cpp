@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "host/render/FontChoice.h"
-#include "host/render/PlottedFace.h"
 #include "host/render/PngWriter.h"
 #include "tests/render/RenderTestSupport.h"
 
@@ -285,26 +284,6 @@ TEST_F(DraveloRender, NumberIsDrawnInTheRecordsFont) {
     // Digits stand about 0.66 of the em of a 48-pixel cell (em about 42).
     EXPECT_NEAR(bottom - top + 1, 28, 3);
     EXPECT_GT(ink.size(), 350u) << "bold strokes";
-}
-
-// The host's PlotElements draws the face while a PlottedFace is attached.
-TEST_F(DraveloRender, PlotElementsDrawsTheFace) {
-    host.SetVariable(AircraftHeadingToken, 42);
-    {
-        PlottedFace plotted(host);
-        InstallAndUpdate();
-        EXPECT_EQ(plotted.PlotCount(), 0);
-        host.Draw();
-        EXPECT_EQ(plotted.PlotCount(), 1);
-        EXPECT_TRUE(plotted.Problems().empty());
-        ExpectSamePixels(plotted.Last(), RenderChecked(host), "the plotted face");
-        host.SetVariable(AircraftHeadingToken, 100);
-        host.Update();
-        host.Draw();
-        EXPECT_EQ(plotted.PlotCount(), 2);
-        ExpectSamePixels(plotted.Last(), RenderChecked(host), "the face plotted again");
-    }
-    host.Draw();  // with nothing attached the call is only noted
 }
 
 struct CommandRun {

@@ -1,0 +1,157 @@
+#include "host/ElementKinds.h"
+
+#include "frame/ElementRecords.h"
+#include "frame/IeeeDouble.h"
+#include "host/StringText.h"
+
+namespace {
+
+constexpr int32_t MostIconStates = 64;
+
+// Token 0 names no variable: the record's value is the gauge's own and stays.
+void Refresh(PanelHost::State& state, ModuleVariable& variable) {
+    if (variable.token != 0) {
+        variable.value = state.variables.Get(variable.token);
+    }
+}
+
+SourceValue Source(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback,
+                   double scale = 1.0) {
+    const double raw = callback != nullptr
+                           ? CallIntoGauge(state, "an element callback", [&] { return callback(&variable); })
+                           : variable.value;
+    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
+}
+
+std::vector<int32_t> OwnBitmap(PanelHost::State&, const ElementCommon& element, int) {
+    return {element.resourceId};
+}
+
+std::vector<int32_t> BitmapAndWindow(PanelHost::State&, const ElementCommon& element, int) {
+    return {element.resourceId, CompanionBitmap(element.resourceId)};
+}
+
+std::vector<int32_t> NoBitmap(PanelHost::State&, const ElementCommon&, int) {
+    return {};
+}
+
+std::vector<int32_t> IconStates(PanelHost::State& state, const ElementCommon& element, int index) {
+    const int32_t states = reinterpret_cast<const IconElement&>(element).stateCount;
+    if (states < 1 || states > MostIconStates) {
+        state.Error("icon element " + std::to_string(index) + " has " + std::to_string(states) + " states");
+        return {};
+    }
+    std::vector<int32_t> ids;
+    for (int32_t k = 0; k < states; ++k) {
+        ids.push_back(CompanionBitmap(element.resourceId, k));
+    }
+    return ids;
+}
+
+void InstallStaticImage(PanelHost::State& state, const DrawnElement& element) {
+    auto* image = reinterpret_cast<StaticImageElement*>(element.record);
+    image->loadedImage = const_cast<LoadedBitmap*>(state.bitmaps.Find(element.record->resourceId));
+}
+
+void KillStaticImage(PanelHost::State& state, ElementCommon& element) {
+    auto* image = reinterpret_cast<StaticImageElement*>(&element);
+    if (state.bitmaps.Owns(image->loadedImage)) {
+        image->loadedImage = nullptr;
+    }
+}
+
+void InstallString(PanelHost::State& state, const DrawnElement& element) {
+    auto* text = reinterpret_cast<StringElement*>(element.record);
+    TextBuffer& buffer = TextBufferOf(state, text);
+    text->text = buffer.bytes.data();
+    text->text[0] = '\0';
+    // Room for any text the buffer can hold, so that updates do not allocate.
+    element.values->text.reserve(buffer.bytes.size());
+}
+
+void KillString(PanelHost::State& state, ElementCommon& element) {
+    auto* text = reinterpret_cast<StringElement*>(&element);
+    if (IsHostTextBuffer(state, text)) {
+        text->text = nullptr;
+    }
+}
+
+void UpdateStaticImage(PanelHost::State&, ElementValues& values, ElementCommon&, int) {
+    values.sourceCount = 0;
+}
+
+// Each source lands in the element's own room, in order.
+void UpdateNeedle(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+    auto& needle = reinterpret_cast<NeedleElement&>(element);
+    Refresh(state, needle.variable);
+    values.sources[0] = Source(state, needle.variable, needle.callback);
+    values.sourceCount = 1;
+}
+
+void UpdateSlider(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+    auto& slider = reinterpret_cast<SliderElement&>(element);
+    Refresh(state, slider.xVariable);
+    Refresh(state, slider.yVariable);
+    values.sources[0] = Source(state, slider.xVariable, slider.xCallback, slider.xScale);
+    values.sources[1] = Source(state, slider.yVariable, slider.yCallback, slider.yScale);
+    values.sourceCount = 2;
+}
+
+void UpdateIcon(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+    auto& icon = reinterpret_cast<IconElement&>(element);
+    Refresh(state, icon.variable);
+    values.sources[0] = Source(state, icon.variable, icon.callback);
+    values.sourceCount = 1;
+}
+
+// The strip's position follows from the shown value between xMinimum and xMaximum.
+void UpdateMovingImage(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+    auto& strip = reinterpret_cast<MovingImageElement&>(element);
+    Refresh(state, strip.xVariable);
+    values.sources[0] = Source(state, strip.xVariable, strip.xCallback);
+    values.sourceCount = 1;
+}
+
+void UpdateSprite(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+    auto& sprite = reinterpret_cast<SpriteElement&>(element);
+    Refresh(state, sprite.xVariable);
+    Refresh(state, sprite.yVariable);
+    Refresh(state, sprite.angleVariable);
+    values.sources[0] = Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale);
+    values.sources[1] = Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale);
+    values.sources[2] = Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
+    values.sourceCount = 3;
+}
+
+void UpdateString(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
+    auto& text = reinterpret_cast<StringElement&>(element);
+    for (size_t i = 0; i < std::size(text.variables); ++i) {
+        ModuleVariable& variable = text.variables[i];
+        Refresh(state, variable);
+        values.sources[i] = {variable.token, variable.value, variable.value};
+    }
+    values.sourceCount = std::size(text.variables);
+    if (values.textBuffer == nullptr) {
+        values.textBuffer = &TextBufferOf(state, &text);
+    }
+    RunStringCallback(state, &text, *values.textBuffer, index, values.text);
+    values.hasText = true;
+}
+
+// In the order of the kinds' numbers.
+constexpr ElementKindOps kinds[] = {
+    {OwnBitmap, InstallStaticImage, KillStaticImage, UpdateStaticImage},  // StaticImageKind
+    {OwnBitmap, nullptr, nullptr, UpdateNeedle},                          // NeedleKind
+    {NoBitmap, InstallString, KillString, UpdateString},                  // StringKind
+    {OwnBitmap, nullptr, nullptr, UpdateSlider},                          // SliderKind
+    {IconStates, nullptr, nullptr, UpdateIcon},                           // IconKind
+    {BitmapAndWindow, nullptr, nullptr, UpdateMovingImage},               // MovingImageKind
+    {BitmapAndWindow, nullptr, nullptr, UpdateSprite},                    // SpriteKind
+};
+static_assert(std::size(kinds) == ElementKindCount && StaticImageKind == 0 && SpriteKind == 6);
+
+}  // namespace
+
+const ElementKindOps* ElementKindOpsOf(int32_t kind) {
+    return kind >= 0 && kind < ElementKindCount ? &kinds[kind] : nullptr;
+}
