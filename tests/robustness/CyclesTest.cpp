@@ -7,6 +7,7 @@
 #include "host/PanelHost.h"
 #include "tests/autopilot/AutopilotFixture.h"
 #include "tests/robustness/ProcessMemory.h"
+#include "tests/support/GaugeList.h"
 #include "tests/support/PanelHelpers.h"
 #include "winshim/ShimControl.h"
 
@@ -267,5 +268,58 @@ TEST_F(Cycles, BearingLoadedAndUnloaded1000TimesStartsAtStation1OnEveryLoadAndLe
     ExpectNoGrowth(before, after);
     EXPECT_TRUE(WinShim::LiveTimers().empty());
 }
+
+// Any gauge the build lists, whatever it holds: installed, updated, clicked
+// on every action area, given a timer tick and killed, then loaded and
+// unloaded, many times over, leaves no timer, no view and no memory behind.
+class EveryGaugeCycles : public Cycles, public ::testing::WithParamInterface<ListedGauge> {
+protected:
+    std::string AnyLife() {
+        host.Install();
+        host.Update();
+        for (const MouseActionArea& area : host.ActionAreas()) {
+            ClickCenterOf(host, area.box);
+        }
+        host.AdvanceTime(55);
+        host.Update();
+        host.Kill();
+        host.TakeKeyEvents();
+        WinShim::ClearHelpRequests();
+        if (WinShim::LiveViewCount() != 0 || !WinShim::LiveTimers().empty()) {
+            return "killed with " + std::to_string(WinShim::LiveViewCount()) + " views and " +
+                   std::to_string(WinShim::LiveTimers().size()) + " timers";
+        }
+        return {};
+    }
+};
+
+TEST_P(EveryGaugeCycles, InstalledAndKilledThenLoadedAndUnloadedLeavesNothingBehind) {
+    constexpr int AnyInstallCycles = 2000;
+    constexpr int AnyLoadCycles = 300;
+    const char* name = GetParam().shippedName.c_str();
+    Load(name);
+    Repeat(InstallWarmUp, [&] { return AnyLife(); });
+    const ProcessMemory installed = MeasureProcessMemory();
+    Repeat(AnyInstallCycles - InstallWarmUp, [&] { return AnyLife(); });
+    ExpectNoGrowth(installed, MeasureProcessMemory());
+    host.Unload();
+
+    const auto life = [&]() -> std::string {
+        Load(name);
+        if (HasFatalFailure()) {
+            return "the module did not load";
+        }
+        std::string wrong = AnyLife();
+        host.Unload();
+        return wrong;
+    };
+    Repeat(LoadWarmUp, life);
+    const ProcessMemory loaded = MeasureProcessMemory();
+    Repeat(AnyLoadCycles - LoadWarmUp, life);
+    ExpectNoGrowth(loaded, MeasureProcessMemory());
+}
+
+INSTANTIATE_TEST_SUITE_P(ListedGauges, EveryGaugeCycles, ::testing::ValuesIn(ListedGauges()),
+                         [](const auto& info) { return ListedGaugeName(info.param); });
 
 }  // namespace

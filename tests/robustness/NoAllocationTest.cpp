@@ -9,6 +9,7 @@
 #include "autopilot/HostFacts.h"
 #include "host/PanelHost.h"
 #include "tests/robustness/AllocationCounter.h"
+#include "tests/support/GaugeList.h"
 #include "tests/support/PanelHelpers.h"
 #include "winshim/ShimControl.h"
 
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr const char* BearingModule = "dravelo.so";
-constexpr const char* AutopilotModule = "NQT-KESTOR-TRIAD-2K2-v3s.so";
 constexpr const char* ProbeModule = "allocating-probe.so";
 constexpr const char* BlockName = AutopilotFacts::SettingsBlockName;
 
@@ -41,8 +40,14 @@ const std::vector<int32_t> AutopilotTokens = {GyroHeadingToken, HeldHeadingToken
 class NoAllocation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        allocations::MarkGaugeModule(BearingModule);
-        allocations::MarkGaugeModule(AutopilotModule);
+        // The counter keeps the names, as long as the suite runs.
+        static std::vector<std::string> moduleFiles;
+        for (const ListedGauge& gauge : ListedGauges()) {
+            moduleFiles.push_back(gauge.shippedName + ".so");
+        }
+        for (const std::string& file : moduleFiles) {
+            allocations::MarkGaugeModule(file.c_str());
+        }
         allocations::MarkGaugeModule(ProbeModule);
     }
 
@@ -192,6 +197,40 @@ TEST_F(NoAllocation, AutopilotThroughItsWholeLifeAndEveryFailure) {
     }
     ExpectNoGaugeAllocation();
 }
+
+// Any gauge the build lists, whatever it holds, through its whole life with
+// any value in every variable its elements read, every action area clicked
+// and its timers run.
+class EveryGaugeAllocatesNothing : public NoAllocation, public ::testing::WithParamInterface<ListedGauge> {};
+
+TEST_P(EveryGaugeAllocatesNothing, ThroughItsWholeLife) {
+    {
+        allocations::Counting counting;
+        ASSERT_TRUE(host.Load(GetParam().shippedName));
+        host.Query();
+        host.Install();
+        host.Initialize();
+        host.Update();
+        std::vector<int32_t> tokens;
+        host.VisitElements([&](const ElementView& element) {
+            for (const SourceValue& source : element.sources) {
+                tokens.push_back(source.token);
+            }
+        });
+        for (double value : AnyValues) {
+            SetEvery(tokens, value);
+            Frame(0);
+            host.AdvanceTime(55);
+        }
+        ClickEverywhere(3);
+        host.Kill();
+        host.Unload();
+    }
+    ExpectNoGaugeAllocation();
+}
+
+INSTANTIATE_TEST_SUITE_P(ListedGauges, EveryGaugeAllocatesNothing, ::testing::ValuesIn(ListedGauges()),
+                         [](const auto& info) { return ListedGaugeName(info.param); });
 
 // Once a gauge is installed the host serves it without allocating: what it
 // needs it made at load and install. Each action runs many times, so that
