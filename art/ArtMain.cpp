@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "BitmapPainter.h"
-#include "BmpWriter.h"
-#include "PaintedImage.h"
-#include "Palette.h"
-#include "PngPreview.h"
+#include "art/BitmapPainter.h"
+#include "art/BmpWriter.h"
+#include "art/PaintedImage.h"
+#include "art/Palette.h"
+#include "art/PngPreview.h"
 
 namespace {
 

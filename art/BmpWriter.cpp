@@ -1,4 +1,4 @@
-#include "BmpWriter.h"
+#include "art/BmpWriter.h"
 
 #include <cstddef>
 

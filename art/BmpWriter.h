@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Image.h"
+#include "art/Image.h"
 
 // The bytes of an 8-bit Windows bitmap file: file header, 40-byte info header,
 // 256-entry palette, rows bottom-up padded to 4 bytes. Nothing in it depends

@@ -1,4 +1,4 @@
-#include "PaintedImage.h"
+#include "art/PaintedImage.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Image.h"
+#include "art/Image.h"
 
 // The two colours the host gives a meaning to: pure black is not painted and
 // near-black marks where a window shows its strip or sprite.

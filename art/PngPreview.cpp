@@ -1,4 +1,4 @@
-#include "PngPreview.h"
+#include "art/PngPreview.h"
 
 #include <cairo.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Image.h"
+#include "art/Image.h"
 
 // Writes the bitmap as it will be shipped (after quantisation) as a PNG, for
 // people to look at. Returns false if the file could not be written.

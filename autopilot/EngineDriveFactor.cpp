@@ -8,13 +8,13 @@
 namespace {
 
 // The host's marker value for engines 2 to 4 that counts as no drive.
-constexpr double ignoredEngineValue = 7080.0;
+constexpr double IgnoredEngineValue = 7080.0;
 
 // 55/16384 per unit of engine value.
-constexpr double drivePerEngineUnit = 0.00335693359375;
+constexpr double DrivePerEngineUnit = 0.00335693359375;
 
 double UnlessIgnored(double engineValue) {
-    return engineValue == ignoredEngineValue ? 0.0 : engineValue;
+    return engineValue == IgnoredEngineValue ? 0.0 : engineValue;
 }
 
 }  // namespace
@@ -41,5 +41,5 @@ double EngineDriveFactor() {
             largest = candidate;
         }
     }
-    return (IeeeDouble(largest) * drivePerEngineUnit).value;
+    return (IeeeDouble(largest) * DrivePerEngineUnit).value;
 }

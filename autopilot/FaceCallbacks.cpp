@@ -13,28 +13,28 @@ using namespace AutopilotLayout;
 
 namespace {
 
-constexpr double fullTurnDeg = 360.0;
+constexpr double FullTurnDegrees = 360.0;
 
 GAUGE_ARITHMETIC double CardOffset(const ModuleVariable* variable) {
-    const double t = (fullTurnDeg - IeeeDouble(variable->value)).value;
-    if (t < 0.0 || t > fullTurnDeg) {
+    const double t = (FullTurnDegrees - IeeeDouble(variable->value)).value;
+    if (t < 0.0 || t > FullTurnDegrees) {
         return 0.0;
     }
     return t;
 }
 
 GAUGE_ARITHMETIC double NeedleAngle(const ModuleVariable* variable) {
-    return ((IeeeDouble(variable->value) - uprightSuctionInHg) * needleDegPerInHg).value;
+    return ((IeeeDouble(variable->value) - UprightSuctionInHg) * NeedleDegreesPerInHg).value;
 }
 
 GAUGE_ARITHMETIC double IndexOffset(const ModuleVariable* variable) {
-    return PitchProjection(Clamp(variable->value, -pitchIndexLimitDeg, pitchIndexLimitDeg));
+    return PitchProjection(Clamp(variable->value, -PitchIndexLimitDegrees, PitchIndexLimitDegrees));
 }
 
 // PitchProjection with the cosine's sign reversed, and unclamped.
 GAUGE_ARITHMETIC double BarOffset(const ModuleVariable* variable) {
     const double radians = (IeeeDouble(variable->value) * DegreesToRadians).value;
-    return (viewingDistance * IeeeDouble(Sine(radians)) / (viewingDistance - IeeeDouble(Cosine(radians))))
+    return (ViewingDistance * IeeeDouble(Sine(radians)) / (ViewingDistance - IeeeDouble(Cosine(radians))))
         .value;
 }
 

@@ -2,6 +2,7 @@
 #include "autopilot/FaceCallbacks.h"
 #include "autopilot/FaceLayout.h"
 #include "autopilot/Knobs.h"
+#include "autopilot/SettingDisplays.h"
 #include "frame/ElementRecords.h"
 #include "frame/GaugeFrame.h"
 
@@ -13,7 +14,7 @@ using namespace AutopilotLayout;
 namespace {
 
 // The host's second flags word, set on the held-heading card alone.
-constexpr uint32_t upperCardAuxFlags = 2;
+constexpr uint32_t UpperCardAuxFlags = 2;
 
 // Declared ahead, so that each record can name its next list where it stands.
 extern NeedleElement rudderSensitivityDrum;
@@ -58,6 +59,8 @@ constinit NeedleElement rudderSensitivityDrum = {
     },
     .variable = {.token = 0},
     .callback = RudderSensitivityAngle,
+    // The simulator's numbers for each needle, as the panel has always had
+    // them (frame/HostRecords.h): they carry no meaning the gauge knows.
     .needleParams = {137, 100},
 };
 
@@ -118,7 +121,7 @@ constinit SliderElement pitchIndexBar = {
     .xCallback = nullptr,
     .yVariable = {.token = PitchAttitudeToken},
     .yCallback = PitchIndexOffset,
-    .yScale = pitchIndexScale,
+    .yScale = PitchIndexPixelsPerProjection,
 };
 
 constinit SliderElement pitchSettingIndex = {
@@ -134,7 +137,7 @@ constinit SliderElement pitchSettingIndex = {
     .xCallback = nullptr,
     .yVariable = {.token = 0},
     .yCallback = PitchSettingOffset,
-    .yScale = -pitchIndexScale,
+    .yScale = -PitchIndexPixelsPerProjection,
 };
 
 constinit NeedleElement bankSettingIndex = {
@@ -235,7 +238,7 @@ constinit MovingImageElement upperCard = {
         .nextElements = ElementListOf<lowerCard>,
         .failureList = nullptr,
         .drawFlags = PanelDrawFlags,
-        .auxFlags = upperCardAuxFlags,
+        .auxFlags = UpperCardAuxFlags,
     },
     .xVariable = {.token = HeldHeadingToken},
     .xCallback = HeadingCardValue,

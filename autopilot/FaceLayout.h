@@ -35,7 +35,7 @@ inline constexpr PixelPoint rudderDrumPosition = {202, 321};
 inline constexpr PixelPoint aileronDrumPosition = {438, 321};
 inline constexpr PixelPoint elevatorDrumPosition = {667, 321};
 inline constexpr PixelPoint drumPivot = {119, -32};
-inline constexpr double drumDegreesPerStep = 1.4;
+inline constexpr double DrumDegreesPerStep = 1.4;
 
 // Gyro horizon: the ball and the bank setting index turn about the same
 // point; the index's pivot lies 92 pixels below its bitmap, so the bar rides
@@ -50,15 +50,15 @@ inline constexpr PixelPoint horizonBarPivot = {492, 211};
 // scale, in opposite senses; the pitch index stops at the scale's ends.
 inline constexpr PixelPoint pitchIndexPosition = {588, 204};
 inline constexpr PixelPoint pitchSettingIndexPosition = {607, 198};
-inline constexpr double pitchIndexScale = 180.0;
-inline constexpr double pitchIndexLimitDeg = 20.0;
+inline constexpr double PitchIndexPixelsPerProjection = 180.0;
+inline constexpr double PitchIndexLimitDegrees = 20.0;
 
 // Vacuum gauge: the needle stands upright at 4 inHg and turns 13.75 degrees
 // per inHg.
 inline constexpr PixelPoint vacuumNeedlePosition = {705, 155};
 inline constexpr PixelPoint vacuumNeedlePivot = {5, 57};
-inline constexpr double uprightSuctionInHg = 4.0;
-inline constexpr double needleDegPerInHg = 13.75;
+inline constexpr double UprightSuctionInHg = 4.0;
+inline constexpr double NeedleDegreesPerInHg = 13.75;
 
 inline constexpr PixelPoint engageSwitchPosition = {594, 343};
 
@@ -80,12 +80,12 @@ inline constexpr PixelBox rudKnobLeftHalf = {0, 0, 36, 76};
 inline constexpr PixelBox rudKnobRightHalf = {41, 0, 38, 76};
 inline constexpr PixelBox gyroHorizonArea = {364, 87, 264, 234};
 inline constexpr PixelBox vacuumGaugeArea = {653, 74, 107, 85};
-inline constexpr PixelBox ailKnobArea = {338, 13, 76, 76};
-inline constexpr PixelBox ailKnobLeftHalf = {0, 0, 28, 60};
-inline constexpr PixelBox ailKnobRightHalf = {32, 0, 30, 60};
-inline constexpr PixelBox eleKnobArea = {580, 13, 76, 76};
-inline constexpr PixelBox eleKnobLeftHalf = {0, 0, 36, 76};
-inline constexpr PixelBox eleKnobRightHalf = {41, 0, 38, 76};
+inline constexpr PixelBox bankKnobArea = {338, 13, 76, 76};
+inline constexpr PixelBox bankKnobLeftHalf = {0, 0, 28, 60};
+inline constexpr PixelBox bankKnobRightHalf = {32, 0, 30, 60};
+inline constexpr PixelBox pitchKnobArea = {580, 13, 76, 76};
+inline constexpr PixelBox pitchKnobLeftHalf = {0, 0, 36, 76};
+inline constexpr PixelBox pitchKnobRightHalf = {41, 0, 38, 76};
 inline constexpr PixelBox switchArea = {578, 329, 81, 80};
 inline constexpr PixelBox switchOnPart = {0, 12, 24, 52};
 inline constexpr PixelBox switchOffPart = {57, 12, 24, 52};

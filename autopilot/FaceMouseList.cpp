@@ -11,59 +11,60 @@ using namespace AutopilotLayout;
 
 namespace {
 
-constexpr uint32_t click = MouseLeftClick;
-constexpr uint32_t repeat = MouseLeftClickRepeat;
+constexpr uint32_t Click = MouseLeftClick;
+constexpr uint32_t Repeat = MouseLeftClickRepeat;
 
 }  // namespace
 
-// Numbered as the panel's list has always been; 1 and 46 enclose the rest.
+// Rows numbered from 0, as the bench and the host's click results count
+// them; 0 and 45 enclose the rest.
 constinit MouseRect faceMouseList[] = {
-    OpenGaugeArea(0xA70C),                                                                 //  1
-    OpenArea(directionalGyroArea, 0xA005),                                                 //  2
-    CloseArea(),                                                                           //  3
-    OpenArea(cagingKnobArea, 0xA02D),                                                      //  4
-    EventAction(cagingKnobLeftHalf, BackwardCursor, repeat, GyroHeadingLeftEvent),         //  5
-    EventAction(cagingKnobRightHalf, ForwardCursor, repeat, GyroHeadingRightEvent),        //  6
-    CloseArea(),                                                                           //  7
-    OpenArea(rudKnobArea, 0xA037),                                                         //  8
-    EventAction(rudKnobLeftHalf, BackwardCursor, repeat, HeldHeadingLeftEvent),            //  9 L
-    EventAction(rudKnobRightHalf, ForwardCursor, repeat, HeldHeadingRightEvent),           // 10 R
-    CloseArea(),                                                                           // 11
-    OpenArea(gyroHorizonArea, 0xA004),                                                     // 12
-    CloseArea(),                                                                           // 13
-    OpenArea(vacuumGaugeArea, 0xA036),                                                     // 14
-    CloseArea(),                                                                           // 15
-    OpenArea(ailKnobArea),                                                                 // 16
-    RoutineAction(ailKnobLeftHalf, BackwardCursor, repeat, BankSettingUp),                 // 17 L
-    RoutineAction(ailKnobRightHalf, ForwardCursor, repeat, BankSettingDown),               // 18 R
-    CloseArea(),                                                                           // 19
-    OpenArea(eleKnobArea),                                                                 // 20
-    RoutineAction(eleKnobLeftHalf, BackwardCursor, repeat, PitchSettingDown),              // 21 L
-    RoutineAction(eleKnobRightHalf, ForwardCursor, repeat, PitchSettingUp),                // 22 R
-    CloseArea(),                                                                           // 23
-    OpenArea(switchArea, 0xA121),                                                          // 24
-    RoutineAction(switchOnPart, ForwardCursor, click, AutopilotOnClick),                   // 25
-    RoutineAction(switchOffPart, BackwardCursor, click, AutopilotOffClick),                // 26
-    CloseArea(),                                                                           // 27
-    OpenArea(instructionPlateArea),                                                        // 28
-    RoutineAction(instructionPlateAction, PressCursor, click, HelpClick),                  // 29
-    CloseArea(),                                                                           // 30
-    OpenArea(rudderSensitivityArea),                                                       // 31
-    RoutineAction(sensitivityDownPart, BackwardCursor, repeat, RudderSensitivityDown),     // 32
-    RoutineAction(sensitivityResetPart, PressCursor, repeat, RudderSensitivityReset),      // 33
-    RoutineAction(sensitivityUpPart, ForwardCursor, repeat, RudderSensitivityUp),          // 34
-    CloseArea(),                                                                           // 35
-    OpenArea(aileronSensitivityArea),                                                      // 36
-    RoutineAction(sensitivityDownPart, BackwardCursor, repeat, AileronSensitivityDown),    // 37
-    RoutineAction(sensitivityResetPart, PressCursor, repeat, AileronSensitivityReset),     // 38
-    RoutineAction(sensitivityUpPart, ForwardCursor, repeat, AileronSensitivityUp),         // 39
-    CloseArea(),                                                                           // 40
-    OpenArea(elevatorSensitivityArea),                                                     // 41
-    RoutineAction(sensitivityDownPart, BackwardCursor, repeat, ElevatorSensitivityDown),   // 42
-    RoutineAction(sensitivityResetPart, PressCursor, repeat, ElevatorSensitivityReset),    // 43
-    RoutineAction(sensitivityUpPart, ForwardCursor, repeat, ElevatorSensitivityUp),        // 44
-    CloseArea(),                                                                           // 45
-    CloseArea(),                                                                           // 46
-    EndOfList(),                                                                           // 47
+    OpenGaugeArea(0xA70C),                                                              //  0
+    OpenArea(directionalGyroArea, 0xA005),                                              //  1
+    CloseArea(),                                                                        //  2
+    OpenArea(cagingKnobArea, 0xA02D),                                                   //  3
+    EventAction(cagingKnobLeftHalf, BackwardCursor, Repeat, GyroHeadingLeftEvent),      //  4
+    EventAction(cagingKnobRightHalf, ForwardCursor, Repeat, GyroHeadingRightEvent),     //  5
+    CloseArea(),                                                                        //  6
+    OpenArea(rudKnobArea, 0xA037),                                                      //  7
+    EventAction(rudKnobLeftHalf, BackwardCursor, Repeat, HeldHeadingLeftEvent),         //  8 L
+    EventAction(rudKnobRightHalf, ForwardCursor, Repeat, HeldHeadingRightEvent),        //  9 R
+    CloseArea(),                                                                        // 10
+    OpenArea(gyroHorizonArea, 0xA004),                                                  // 11
+    CloseArea(),                                                                        // 12
+    OpenArea(vacuumGaugeArea, 0xA036),                                                  // 13
+    CloseArea(),                                                                        // 14
+    OpenArea(bankKnobArea),                                                             // 15
+    RoutineAction(bankKnobLeftHalf, BackwardCursor, Repeat, BankSettingUp),             // 16 L
+    RoutineAction(bankKnobRightHalf, ForwardCursor, Repeat, BankSettingDown),           // 17 R
+    CloseArea(),                                                                        // 18
+    OpenArea(pitchKnobArea),                                                            // 19
+    RoutineAction(pitchKnobLeftHalf, BackwardCursor, Repeat, PitchSettingDown),         // 20 L
+    RoutineAction(pitchKnobRightHalf, ForwardCursor, Repeat, PitchSettingUp),           // 21 R
+    CloseArea(),                                                                        // 22
+    OpenArea(switchArea, 0xA121),                                                       // 23
+    RoutineAction(switchOnPart, ForwardCursor, Click, AutopilotOnClick),                // 24
+    RoutineAction(switchOffPart, BackwardCursor, Click, AutopilotOffClick),             // 25
+    CloseArea(),                                                                        // 26
+    OpenArea(instructionPlateArea),                                                     // 27
+    RoutineAction(instructionPlateAction, PressCursor, Click, HelpClick),               // 28
+    CloseArea(),                                                                        // 29
+    OpenArea(rudderSensitivityArea),                                                    // 30
+    RoutineAction(sensitivityDownPart, BackwardCursor, Repeat, RudderSensitivityDown),  // 31
+    RoutineAction(sensitivityResetPart, PressCursor, Repeat, RudderSensitivityReset),   // 32
+    RoutineAction(sensitivityUpPart, ForwardCursor, Repeat, RudderSensitivityUp),       // 33
+    CloseArea(),                                                                        // 34
+    OpenArea(aileronSensitivityArea),                                                   // 35
+    RoutineAction(sensitivityDownPart, BackwardCursor, Repeat, AileronSensitivityDown), // 36
+    RoutineAction(sensitivityResetPart, PressCursor, Repeat, AileronSensitivityReset),  // 37
+    RoutineAction(sensitivityUpPart, ForwardCursor, Repeat, AileronSensitivityUp),      // 38
+    CloseArea(),                                                                        // 39
+    OpenArea(elevatorSensitivityArea),                                                  // 40
+    RoutineAction(sensitivityDownPart, BackwardCursor, Repeat, ElevatorSensitivityDown), // 41
+    RoutineAction(sensitivityResetPart, PressCursor, Repeat, ElevatorSensitivityReset), // 42
+    RoutineAction(sensitivityUpPart, ForwardCursor, Repeat, ElevatorSensitivityUp),     // 43
+    CloseArea(),                                                                        // 44
+    CloseArea(),                                                                        // 45
+    EndOfList(),                                                                        // 46
 };
 static_assert(std::size(faceMouseList) == 47);

@@ -19,9 +19,3 @@ int32_t HOSTCALL PitchSettingDown(uint32_t, uint32_t);
 int32_t HOSTCALL BankSettingUp(uint32_t, uint32_t);
 int32_t HOSTCALL BankSettingDown(uint32_t, uint32_t);
 
-// Element callbacks that show the settings: 0.0 while the block is absent.
-double HOSTCALL RudderSensitivityAngle(ModuleVariable*);
-double HOSTCALL AileronSensitivityAngle(ModuleVariable*);
-double HOSTCALL ElevatorSensitivityAngle(ModuleVariable*);
-double HOSTCALL BankSettingAngle(ModuleVariable*);
-double HOSTCALL PitchSettingOffset(ModuleVariable*);

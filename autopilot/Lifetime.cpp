@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char* hostWindowClass = "FS98MAIN";
-constexpr UINT_PTR servoTimerIdentifier = 100;
-constexpr UINT servoTimerIntervalMs = 55;
+constexpr const char* HostWindowClass = "FS98MAIN";
+constexpr UINT_PTR ServoTimerIdentifier = 100;
+constexpr UINT ServoTimerIntervalMs = 55;
 
 constinit HWND hostWindow = nullptr;
 constinit UINT_PTR servoTimerId = 0;
@@ -39,22 +39,27 @@ void StopKeptServoTimer() {
 // unmasked the invalid-operation exception would trap on a signalling NaN.
 GAUGE_ARITHMETIC bool AutopilotEngaged() {
     PanelServices().lookupVariable(&engageVar);
-    return engageVar.value == engagedValue;
+    return engageVar.value == EngagedValue;
 }
 
 }  // namespace
 
+// The servo's variables are looked up and the settings block opened before
+// the face, so that the knobs' displays read the block from the first update.
 void InstallServo() {
     InitializeServoVariables();
     MapSharedSettings();
 }
 
+// The 55 ms timer on the simulator's main window when there is one, a thread
+// timer otherwise; a timer kept from an install without a kill goes first.
 void StartServo() {
     StopKeptServoTimer();
-    hostWindow = FindWindowA(hostWindowClass, nullptr);
-    servoTimerId = StartServoTimer(hostWindow, servoTimerIdentifier, servoTimerIntervalMs);
+    hostWindow = FindWindowA(HostWindowClass, nullptr);
+    servoTimerId = StartServoTimer(hostWindow, ServoTimerIdentifier, ServoTimerIntervalMs);
 }
 
+// Each panel update runs the loop once more, besides the timer.
 void RunServoAfterUpdate() {
     ServoTick(nullptr, 0, 0, 0);
 }

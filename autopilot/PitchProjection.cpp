@@ -5,6 +5,6 @@
 
 double PitchProjection(double angle) {
     const double radians = (IeeeDouble(angle) * DegreesToRadians).value;
-    return (viewingDistance * IeeeDouble(Sine(radians)) / (IeeeDouble(Cosine(radians)) + viewingDistance))
+    return (ViewingDistance * IeeeDouble(Sine(radians)) / (IeeeDouble(Cosine(radians)) + ViewingDistance))
         .value;
 }

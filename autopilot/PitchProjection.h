@@ -5,7 +5,7 @@
 inline constexpr double DegreesToRadians = 0.01745329251994;
 
 // How far away the pitch circle is seen, in its radii.
-inline constexpr double viewingDistance = 3.5;
+inline constexpr double ViewingDistance = 3.5;
 
-// A point at the angle on the unit pitch circle, seen from viewingDistance.
+// A point at the angle on the unit pitch circle, seen from ViewingDistance.
 double PitchProjection(double angle);

@@ -12,27 +12,27 @@ namespace {
 constinit double previousTime = 0.0;
 constinit double pitchIntegrator = 0.0;
 
-constexpr double fullTurnDeg = 360.0;
-constexpr double halfTurnDeg = 180.0;
-constexpr double headingErrorLimitDeg = 5.0;
-constexpr double termLimitDeg = 3.0;
-constexpr double integratorLimit = 100.0;
+constexpr double FullTurnDegrees = 360.0;
+constexpr double HalfTurnDegrees = 180.0;
+constexpr double HeadingErrorLimitDegrees = 5.0;
+constexpr double TermLimitDegrees = 3.0;
+constexpr double IntegratorLimit = 100.0;
 
 // The heading channel holds the heading only while the bank setting lies
 // within 9 half degrees of level.
-constexpr int32_t headingHoldBankLimitHalfDeg = 10;
+constexpr int32_t HeadingHoldBankLimitHalfDegrees = 10;
 
 // Command units per degree of error or term, and per unit of integrator.
-constexpr double commandPerDeg = 1000.0;
-constexpr double commandPerIntegratorUnit = 25.0;
+constexpr double CommandPerDegree = 1000.0;
+constexpr double CommandPerIntegratorUnit = 25.0;
 // Integrator units per degree of pitch term and unit of host time.
-constexpr double integratorRatePerDeg = 18.0;
+constexpr double IntegratorRatePerDegree = 18.0;
 
 // The channel factor (sensitivity + 24) counts eighths of full gain.
-constexpr double gainPerChannelStep = 0.125;
+constexpr double GainPerChannelStep = 0.125;
 // Suction of 5 gives a gain of 1; the engine drive factor the double nearest 1/42.
-constexpr double vacuumGainPerUnit = 0.2;
-constexpr double engineGainPerDrive = 0.023809523809523808;
+constexpr double VacuumGainPerUnit = 0.2;
+constexpr double EngineGainPerDrive = 0.023809523809523808;
 
 void Send(int32_t event, int32_t value) {
     PanelServices().sendKeyEvent(event, value);
@@ -54,36 +54,36 @@ void SendNeutralCommands() {
 // One wrap step each way (exactly 180 and -180 stay), then limited.
 double HeadingError() {
     double error = (IeeeDouble(lowerCardVar.value) - upperCardVar.value).value;
-    if (error > halfTurnDeg) {
-        error = (IeeeDouble(error) - fullTurnDeg).value;
+    if (error > HalfTurnDegrees) {
+        error = (IeeeDouble(error) - FullTurnDegrees).value;
     }
-    if (error < -halfTurnDeg) {
-        error = (IeeeDouble(error) + fullTurnDeg).value;
+    if (error < -HalfTurnDegrees) {
+        error = (IeeeDouble(error) + FullTurnDegrees).value;
     }
-    return Clamp(error, -headingErrorLimitDeg, headingErrorLimitDeg);
+    return Clamp(error, -HeadingErrorLimitDegrees, HeadingErrorLimitDegrees);
 }
 
 int32_t HeadingCommand(double vacuumGain, double engineGain) {
     // Without abs(), which overflows on INT32_MIN.
     const int32_t bankSetting = sharedSettings->bankSetting;
-    if (bankSetting <= -headingHoldBankLimitHalfDeg || bankSetting >= headingHoldBankLimitHalfDeg) {
+    if (bankSetting <= -HeadingHoldBankLimitHalfDegrees || bankSetting >= HeadingHoldBankLimitHalfDegrees) {
         return 0;
     }
     const double error = HeadingError();
-    return TruncateToInt32((IeeeDouble(error) * -commandPerDeg *
+    return TruncateToInt32((IeeeDouble(error) * -CommandPerDegree *
                             ChannelFactor(sharedSettings->rudderSensitivity) * vacuumGain *
-                            engineGain * gainPerChannelStep)
+                            engineGain * GainPerChannelStep)
                                .value);
 }
 
 // A NaN from the host would stick in the integrator for good; it restarts
 // from its neutral value instead, so the integrator stays within its limits.
 void StepPitchIntegrator(double pitchTerm, double elapsed) {
-    pitchIntegrator = (pitchIntegrator + IeeeDouble(pitchTerm) * elapsed * integratorRatePerDeg).value;
-    if (pitchIntegrator < -integratorLimit) {
-        pitchIntegrator = -integratorLimit;
-    } else if (pitchIntegrator > integratorLimit) {
-        pitchIntegrator = integratorLimit;
+    pitchIntegrator = (pitchIntegrator + IeeeDouble(pitchTerm) * elapsed * IntegratorRatePerDegree).value;
+    if (pitchIntegrator < -IntegratorLimit) {
+        pitchIntegrator = -IntegratorLimit;
+    } else if (pitchIntegrator > IntegratorLimit) {
+        pitchIntegrator = IntegratorLimit;
     } else if (pitchIntegrator != pitchIntegrator) {
         pitchIntegrator = 0.0;
     }
@@ -92,22 +92,22 @@ void StepPitchIntegrator(double pitchTerm, double elapsed) {
 int32_t PitchCommand(double elapsed, double vacuumGain, double engineGain) {
     const double pitchTerm = Clamp(
         (IeeeDouble(IntegerHalf(sharedSettings->pitchSetting)) + pitchVar.value).value,
-        -termLimitDeg, termLimitDeg);
+        -TermLimitDegrees, TermLimitDegrees);
     StepPitchIntegrator(pitchTerm, elapsed);
-    return TruncateToInt32(((IeeeDouble(pitchIntegrator) * commandPerIntegratorUnit +
-                             IeeeDouble(pitchTerm) * commandPerDeg) *
+    return TruncateToInt32(((IeeeDouble(pitchIntegrator) * CommandPerIntegratorUnit +
+                             IeeeDouble(pitchTerm) * CommandPerDegree) *
                             ChannelFactor(sharedSettings->elevatorSensitivity) * vacuumGain *
-                            engineGain * gainPerChannelStep)
+                            engineGain * GainPerChannelStep)
                                .value);
 }
 
 int32_t BankCommand(double vacuumGain, double engineGain) {
     const double bankTerm = Clamp(
         (IeeeDouble(bankVar.value) - IntegerHalf(sharedSettings->bankSetting)).value,
-        -termLimitDeg, termLimitDeg);
-    return TruncateToInt32((IeeeDouble(bankTerm) * commandPerDeg *
+        -TermLimitDegrees, TermLimitDegrees);
+    return TruncateToInt32((IeeeDouble(bankTerm) * CommandPerDegree *
                             ChannelFactor(sharedSettings->aileronSensitivity) * vacuumGain *
-                            engineGain * gainPerChannelStep)
+                            engineGain * GainPerChannelStep)
                                .value);
 }
 
@@ -129,8 +129,8 @@ GAUGE_ARITHMETIC void RunServoLoop() {
     // Whoever looked it up last, the loop or the kill step, left this value.
     const double engageBefore = engageVar.value;
     LookUp(engageVar);
-    if (engageVar.value != engagedValue) {
-        if (engageBefore == engagedValue) {
+    if (engageVar.value != EngagedValue) {
+        if (engageBefore == EngagedValue) {
             pitchIntegrator = 0.0;
             SendNeutralCommands();
         }
@@ -142,8 +142,8 @@ GAUGE_ARITHMETIC void RunServoLoop() {
     LookUp(pitchVar);
     LookUp(bankVar);
     LookUp(vacuumVar);
-    const double engineGain = (IeeeDouble(EngineDriveFactor()) * engineGainPerDrive).value;
-    const double vacuumGain = (IeeeDouble(vacuumVar.value) * vacuumGainPerUnit).value;
+    const double engineGain = (IeeeDouble(EngineDriveFactor()) * EngineGainPerDrive).value;
+    const double vacuumGain = (IeeeDouble(vacuumVar.value) * VacuumGainPerUnit).value;
 
     const int32_t headingCommand = HeadingCommand(vacuumGain, engineGain);
     const int32_t pitchCommand = PitchCommand(elapsed, vacuumGain, engineGain);

@@ -13,7 +13,7 @@ extern ModuleVariable vacuumVar;
 extern ModuleVariable timeVar;
 
 // engageVar's value while the autopilot is on; any other value is off.
-inline constexpr double engagedValue = 1.0;
+inline constexpr double EngagedValue = 1.0;
 
 // Hands every record to the host at install, in the panel's order.
 void InitializeServoVariables();

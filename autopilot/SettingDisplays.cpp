@@ -1,7 +1,7 @@
 #include "autopilot/FaceLayout.h"
-#include "autopilot/Knobs.h"
 #include "autopilot/PitchProjection.h"
 #include "autopilot/SettingArithmetic.h"
+#include "autopilot/SettingDisplays.h"
 #include "autopilot/SharedSettings.h"
 #include "frame/GaugeArithmetic.h"
 
@@ -9,14 +9,14 @@ namespace {
 
 // The bank setting index stands level at setting 2 and turns half a degree
 // per step.
-constexpr double bankIndexLevelSetting = 2.0;
-constexpr double bankIndexDegPerStep = 0.5;
+constexpr double BankIndexLevelSetting = 2.0;
+constexpr double BankIndexDegreesPerStep = 0.5;
 
 GAUGE_ARITHMETIC double SensitivityAngle(int32_t SharedSettingsBlock::*field) {
     if (sharedSettings == nullptr) {
         return 0.0;
     }
-    return (IeeeDouble(sharedSettings->*field) * AutopilotLayout::drumDegreesPerStep).value;
+    return (IeeeDouble(sharedSettings->*field) * AutopilotLayout::DrumDegreesPerStep).value;
 }
 
 // The subtraction is done in double: exact for every int32, no overflow at
@@ -25,7 +25,7 @@ GAUGE_ARITHMETIC double BankIndexAngle() {
     if (sharedSettings == nullptr) {
         return 0.0;
     }
-    return ((IeeeDouble(sharedSettings->bankSetting) - bankIndexLevelSetting) * bankIndexDegPerStep).value;
+    return ((IeeeDouble(sharedSettings->bankSetting) - BankIndexLevelSetting) * BankIndexDegreesPerStep).value;
 }
 
 GAUGE_ARITHMETIC double PitchIndexProjection() {

@@ -15,7 +15,7 @@ using namespace DraveloLayout;
 namespace {
 
 // Windows DrawText flags of the number window.
-constexpr uint32_t drawTextCentre = 0x01;
+constexpr uint32_t DrawTextCentre = 0x01;
 constexpr uint32_t drawTextVerticalCentre = 0x04;
 constexpr uint32_t drawTextSingleLine = 0x20;
 
@@ -101,6 +101,6 @@ constinit StringElement stationNumber = {
     .fontName = "Courier New Bold",
     .fontWeight = 400,
     .fontCharset = 1,
-    .textFormat = drawTextCentre | drawTextVerticalCentre | drawTextSingleLine,
+    .textFormat = DrawTextCentre | drawTextVerticalCentre | drawTextSingleLine,
     .maxChars = 2,
 };

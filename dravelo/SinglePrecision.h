@@ -13,14 +13,14 @@
 // On the x87 unit a conversion left in a register keeps every bit, so the
 // single is stored to memory, which rounds it.
 constexpr float ToSingle(double value) {
-    constexpr double overflowLimit = 0x1.ffffffp127;
+    constexpr double OverflowLimit = 0x1.ffffffp127;
     if (value != value) {
         return std::numeric_limits<float>::quiet_NaN();
     }
-    if (value >= overflowLimit) {
+    if (value >= OverflowLimit) {
         return std::numeric_limits<float>::infinity();
     }
-    if (value <= -overflowLimit) {
+    if (value <= -OverflowLimit) {
         return -std::numeric_limits<float>::infinity();
     }
 #if IEEE_DOUBLE_ON_X87

@@ -41,7 +41,7 @@ constexpr int bandCount = 17;
 constexpr double onAxis = directionThresholds[0];
 
 // The bearing steps, and the bearing of no direction at all.
-constexpr int bearingStepDeg = 5;
+constexpr int BearingStepDegrees = 5;
 constexpr int noDirectionBearing = 270;
 
 // The band k (1..17) with c(k) < u <= c(k-1), or 0.
@@ -72,25 +72,25 @@ int QuantisedBearing(float u, float v) {
     const int south = SouthernBand(u);
     int b = noDirectionBearing;
     if (north != 0 && v < 0) {
-        b = 360 - bearingStepDeg * north;
+        b = 360 - BearingStepDegrees * north;
     }
     if (u >= onAxis) {
         b = 0;
     }
     if (north != 0 && v >= 0) {
-        b = bearingStepDeg * north;
+        b = BearingStepDegrees * north;
     }
     if (v >= onAxis) {
         b = 90;
     }
     if (south != 0 && v > 0) {
-        b = 180 - bearingStepDeg * south;
+        b = 180 - BearingStepDegrees * south;
     }
     if (u <= -onAxis) {
         b = 180;
     }
     if (south != 0 && v <= 0) {
-        b = 180 + bearingStepDeg * south;
+        b = 180 + BearingStepDegrees * south;
     }
     if (v <= -onAxis) {
         b = 270;

@@ -128,6 +128,9 @@ struct NeedleElement {
     ModuleVariable variable;
     ElementCallback callback;
     uint8_t reserved[12];
+    // Two numbers for the simulator's own drawing of the needle, stored as
+    // each panel has always had them; what they mean is the simulator's, and
+    // our host draws without them.
     int32_t needleParams[2];
     uint8_t hostReserved[112];
 };

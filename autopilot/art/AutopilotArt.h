@@ -36,7 +36,7 @@ inline constexpr double bankIndexOuter = bankSettingIndexPivot.y;
 inline constexpr double bankIndexInner = bankIndexOuter - bankSettingIndexBitmap.size.height;
 // Pitch scale: the index bars are centred on their middle row at zero.
 inline constexpr double pitchZeroY = pitchIndexPosition.y + pitchIndexBitmap.size.height / 2.0;
-inline constexpr double pitchScaleFullDeflection = pitchIndexScale;
+inline constexpr double PitchScaleFullDeflection = PitchIndexPixelsPerProjection;
 
 // Vacuum gauge: the needle turns about the middle of its pixel; its visible
 // tip runs from 34 to 55 pixels out.

@@ -28,7 +28,7 @@ constexpr double pitchTickLeft = 618.0;
 // scale: the gauge's perspective projection of the pitch circle.
 double ProjectedPitch(double degrees) {
     constexpr double k = DegreesToRadians;
-    return viewingDistance * std::sin(degrees * k) / (std::cos(degrees * k) + viewingDistance);
+    return ViewingDistance * std::sin(degrees * k) / (std::cos(degrees * k) + ViewingDistance);
 }
 
 void HorizonOutline(cairo_t* cr, double grow) {
@@ -109,8 +109,8 @@ void PaintPitchScale(cairo_t* cr) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     // Zero as thick as the index bars (rows 204 to 206), the rest one row.
     FillRect(cr, pitchTickLeft - 3, std::floor(pitchZeroY) - 1, 9, 3, lettering);
-    for (int degrees = 5; degrees <= pitchIndexLimitDeg; degrees += 5) {
-        const double offset = ProjectedPitch(degrees) * pitchScaleFullDeflection;
+    for (int degrees = 5; degrees <= PitchIndexLimitDegrees; degrees += 5) {
+        const double offset = ProjectedPitch(degrees) * PitchScaleFullDeflection;
         for (double sign : {-1.0, 1.0}) {
             const double y = std::round(pitchZeroY + sign * offset - 0.5);
             const bool major = degrees % 10 == 0;
@@ -118,8 +118,8 @@ void PaintPitchScale(cairo_t* cr) {
         }
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    for (int degrees = 10; degrees <= pitchIndexLimitDeg; degrees += 10) {
-        const double offset = ProjectedPitch(degrees) * pitchScaleFullDeflection;
+    for (int degrees = 10; degrees <= PitchIndexLimitDegrees; degrees += 10) {
+        const double offset = ProjectedPitch(degrees) * PitchScaleFullDeflection;
         char label[4];
         std::snprintf(label, sizeof label, "%d", degrees);
         for (double sign : {-1.0, 1.0}) {

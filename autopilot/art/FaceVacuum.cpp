@@ -17,7 +17,7 @@ constexpr double windowHalfAngle = 64.0;
 constexpr double tickOuter = 66.0;
 
 // Needle angle for a reading: clockwise from straight up.
-double DialDegrees(double inchesHg) { return (inchesHg - uprightSuctionInHg) * needleDegPerInHg; }
+double DialDegrees(double inchesHg) { return (inchesHg - UprightSuctionInHg) * NeedleDegreesPerInHg; }
 
 // Cairo angle (clockwise from +x) of a dial angle.
 double CairoAngle(double dialDegrees) { return Radians(dialDegrees - 90.0); }

@@ -66,7 +66,7 @@ void PaintSensitivityDrum(cairo_t* cr) {
 
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     for (int step = -26; step <= 26; step += 2) {
-        const double degrees = step * drumDegreesPerStep;
+        const double degrees = step * DrumDegreesPerStep;
         if (step % 8 == 0 && step >= -24 && step <= 24) continue;  // a number stands here
         if (step % 4 == 0) {
             RadialTick(cr, degrees, markInner, markOuter, 1.4);
@@ -75,7 +75,7 @@ void PaintSensitivityDrum(cairo_t* cr) {
         }
     }
     for (int number = 0; number <= 6; ++number) {
-        const double degrees = (8 * number - 24) * drumDegreesPerStep;
+        const double degrees = (8 * number - 24) * DrumDegreesPerStep;
         char label[2] = {static_cast<char>('0' + number), 0};
         cairo_save(cr);
         cairo_translate(cr, px + DirX(degrees) * digitRadius, py + DirY(degrees) * digitRadius);
