@@ -109,7 +109,8 @@ void OnAlarm(int, siginfo_t*, void* context) {
         return;
     }
     const uintptr_t pc = ProgramCounter(context);
-    const uint32_t mostRetries = budgetMs / HostRetryMs + 1;
+    // Host code gets four budgets more before it is cut short too.
+    const uint32_t mostRetries = 4 * budgetMs / HostRetryMs + 1;
     if (frames[depth - 1]->memory->IsCode(reinterpret_cast<const void*>(pc)) ||
         static_cast<uint32_t>(hostRetries) >= mostRetries) {
         JumpOut(SIGALRM, pc, 0);

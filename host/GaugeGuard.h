@@ -53,7 +53,8 @@ std::string Describe(const Fault& fault, const ModuleMemory& memory);
 // Runs any callable guarded.
 template <typename Call>
 bool RunCall(Call& call, const ModuleMemory& memory, Fault& fault) {
-    return Run([](void* context) { (*static_cast<Call*>(context))(); }, &call, memory, fault);
+    return Run([](void* context) { (*static_cast<Call*>(context))(); },
+               const_cast<void*>(static_cast<const void*>(&call)), memory, fault);
 }
 
 }  // namespace GaugeGuard

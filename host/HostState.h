@@ -79,6 +79,8 @@ struct PanelHost::State {
     // Why the gauge is dead, or empty while it lives: after a fault or an
     // overrun no call goes into it again.
     std::string death;
+    // The routine of the outermost call into the gauge while one runs.
+    const char* running = nullptr;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};
@@ -104,6 +106,8 @@ struct PanelHost::State {
     ElementTree* TreeOf(const ElementCommon* root);
     const ElementTree* TreeOf(const ElementCommon* root) const;
     void Error(std::string message);
+    // "dravelo.gau, in GaugeUpdate: ", before a line about what the gauge did.
+    std::string Blame() const;
     // Nothing is done, nothing built, while the log is off.
     template <typename... Arguments>
     void Log(const char* service, Arguments... arguments) {
@@ -145,6 +149,14 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
             result = call();
         }
     };
+    struct Running {
+        PanelHost::State& state;
+        const char* outer;
+        ~Running() { state.running = outer; }
+    } running{state, state.running};
+    if (running.outer == nullptr) {
+        state.running = what;
+    }
     const HostFpu::State found = HostFpu::EnterGauge();
     GaugeGuard::Fault fault;
     if (!GaugeGuard::RunCall(body, state.memory, fault)) [[unlikely]] {
@@ -153,7 +165,7 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
         return Result();
     }
     if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {
-        state.Error(CallName(what, index) + " left " + changed + " changed");
+        state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
     }
     if constexpr (!std::is_void_v<Result>) {
         return result;

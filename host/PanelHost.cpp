@@ -27,6 +27,10 @@ void PanelHost::State::Error(std::string message) {
     errors.push_back(std::move(message));
 }
 
+std::string PanelHost::State::Blame() const {
+    return memory.Name() + (running != nullptr ? std::string(", in ") + running : std::string()) + ": ";
+}
+
 void PanelHost::State::LogCall(const char* service, std::initializer_list<uintptr_t> arguments) {
     serviceCalls.push_back({service, arguments});
 }

@@ -40,7 +40,7 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
     }
     std::string error;
     if (!CheckElementTree(host.memory, root, nullptr, error, true)) {
-        host.Error(std::string(service) + " was handed the element tree " + HexValue(Arg(root)) + ": " + error +
+        host.Error(host.Blame() + service + " was handed the element tree " + HexValue(Arg(root)) + ": " + error +
                    ": call refused");
         return false;
     }
@@ -53,7 +53,7 @@ bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVar
         InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
         return true;
     }
-    host.Error(std::string(service) + " was handed " + HexValue(Arg(variable)) +
+    host.Error(host.Blame() + service + " was handed " + HexValue(Arg(variable)) +
                ", which is no variable record of the module: call refused");
     return false;
 }
@@ -75,7 +75,7 @@ void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle m
             return;
         }
         if (!CheckElementTree(host->memory, root, nullptr, error, true)) {
-            host->Error("InstallElements was handed the element tree " + HexValue(Arg(root)) + ": " + error +
+            host->Error(host->Blame() + "InstallElements was handed the element tree " + HexValue(Arg(root)) + ": " + error +
                         ": call refused");
             return;
         }
@@ -140,7 +140,7 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
         return;
     }
     if (list != nullptr && !CheckMouseList(host->memory, list, error, true)) {
-        host->Error("InstallMouseList was handed the mouse list " + HexValue(Arg(list)) + ": " + error +
+        host->Error(host->Blame() + "InstallMouseList was handed the mouse list " + HexValue(Arg(list)) + ": " + error +
                     ": call refused");
         return;
     }
@@ -154,7 +154,7 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
                host->memory.Holds(faceSize, sizeof extent, MemoryRead) || InHostMemory(faceSize, sizeof extent, MemoryRead)) {
         std::memcpy(&extent, faceSize, sizeof extent);
     } else {
-        host->Error("InstallMouseList was handed the face size " + HexValue(Arg(faceSize)) +
+        host->Error(host->Blame() + "InstallMouseList was handed the face size " + HexValue(Arg(faceSize)) +
                     ", which is neither a bitmap of the host nor memory of the module");
     }
     std::vector<MouseActionArea> areas = ListActionAreas(list, &error);

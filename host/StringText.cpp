@@ -74,6 +74,12 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
         return;
     }
     CallIntoGauge(state, "the callback of element", [&] { callback(element); }, index);
+    if (!state.death.empty()) {
+        // What a callback that faulted left in the buffer is nobody's text.
+        bytes[0] = '\0';
+        text.clear();
+        return;
+    }
 
     size_t written = guardFrom;
     if (!AllCanary(bytes + guardFrom, size - guardFrom)) {

@@ -66,6 +66,34 @@ GauMutant Change(const std::string& part, FileRange range, const FileLayout& lay
     return mutant;
 }
 
+constexpr uint32_t LinkageOrdinal = 2;
+constexpr size_t HeaderOfLinkage = 24;
+constexpr size_t UpdateRoutineOfHeader = 24;
+
+// Where the file holds the address of an export, by ordinal.
+size_t ExportSlot(const FileLayout& layout, const std::vector<unsigned char>& file, uint32_t ordinal) {
+    const size_t directory = layout.FileOffset(layout.DirectoryRva(0));
+    const uint32_t base = GetU32(file, directory + 16);
+    const uint32_t functions = GetU32(file, directory + 28);
+    return layout.FileOffset(functions + 4 * (ordinal - base));
+}
+
+// Changes that once brought the host down, made on purpose: Linkage's export
+// moved into code, the bitmaps and the import table, and the update routine
+// made an endless loop (jmp $).
+std::vector<GauMutant> KnownMutants(const FileLayout& layout, const std::vector<unsigned char>& file) {
+    std::vector<GauMutant> known;
+    const size_t linkageSlot = ExportSlot(layout, file, LinkageOrdinal);
+    for (uint32_t rva : {0x1000u, 0x11D0u, 0x4000u, 0x3008u}) {
+        known.push_back({".edata", linkageSlot, Le32(rva)});
+    }
+    const size_t linkage = layout.FileOffset(GetU32(file, linkageSlot));
+    const size_t header = layout.FileOffset(GetU32(file, linkage + HeaderOfLinkage) - layout.imageBase);
+    const size_t update = layout.FileOffset(GetU32(file, header + UpdateRoutineOfHeader) - layout.imageBase);
+    known.push_back({".text", update, {0xEB, 0xFE}});
+    return known;
+}
+
 }  // namespace
 
 std::string GauMutant::Describe() const {
@@ -114,6 +142,9 @@ std::vector<GauMutant> MakeMutants(const std::vector<unsigned char>& file, const
     }
     for (int k = 0; k < perPart; ++k) {
         mutants.push_back({"truncated", numbers.Below(static_cast<uint32_t>(file.size())), {}});
+    }
+    for (GauMutant& known : KnownMutants(layout, file)) {
+        mutants.push_back(std::move(known));
     }
     return mutants;
 }

@@ -19,6 +19,8 @@ struct GauMutant {
 };
 
 // Up to `perPart` mutants of each section named in `parts` that the file has
-// (and of its headers), then `perPart` cuts; the same seed gives the same list.
+// (and of its headers), then `perPart` cuts, then a few changes made on
+// purpose where a host is most easily brought down (Linkage's address, an
+// endless update routine); the same seed gives the same list.
 std::vector<GauMutant> MakeMutants(const std::vector<unsigned char>& file, const std::vector<std::string>& parts,
                                    int perPart, uint32_t seed);

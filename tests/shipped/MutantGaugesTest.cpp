@@ -27,7 +27,9 @@ namespace {
 const std::vector<std::string> Parts = {"headers", ".text", ".data", ".rdata", ".edata", ".idata", ".reloc", ".rsrc"};
 constexpr int MutantsPerPart = 24;
 constexpr uint32_t Seed = 20021998;
-// Far beyond any clean run under the emulator, which takes well under a second.
+// The host's budget for one call into the gauge, and far beyond it the
+// limit of a whole run, which takes well under a second under the emulator.
+constexpr const char* CallBudgetMs = "2000";
 constexpr auto HangLimit = std::chrono::seconds(30);
 
 enum Outcome { CleanRun = 0, Refused = 10, HostErrors = 11, Signal = 100, Hang = 101 };
@@ -108,6 +110,7 @@ TEST_P(MutantGauges, EachEndsInACleanErrorOrACleanRun) {
     std::ifstream in(PanelHost::ModuleFolder() + "/" + name + ".gau", std::ios::binary);
     ASSERT_TRUE(in) << "no " << name << ".gau beside the test";
     const std::vector<unsigned char> original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    setenv("GAUGE_CALL_BUDGET_MS", CallBudgetMs, 1);
     char folder[] = "/tmp/gau-mutants-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string path = std::string(folder) + "/" + name + ".gau";
