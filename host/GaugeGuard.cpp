@@ -17,7 +17,11 @@ namespace GaugeGuard {
 
 namespace {
 
-constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+// SIGTRAP too: a stray int3 byte in damaged code raises it.
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
+// What the jump buffer is jumped to with: a fault, or the gauge's return.
+constexpr int FaultJump = 1;
+constexpr int ReturnJump = 2;
 constexpr uint32_t DefaultBudgetMs = 10000;
 // How often the watchdog looks again while host code runs past the budget.
 constexpr uint32_t HostRetryMs = 10;
@@ -50,12 +54,12 @@ void Arm(uint32_t milliseconds) {
     itimerval timer{};
     timer.it_value.tv_sec = milliseconds / 1000;
     timer.it_value.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
 }
 
 void Disarm() {
     const itimerval off{};
-    setitimer(ITIMER_REAL, &off, nullptr);
+    setitimer(ITIMER_VIRTUAL, &off, nullptr);
 }
 
 uintptr_t ProgramCounter(const void* context) {
@@ -84,9 +88,9 @@ uintptr_t ProgramCounter(const void* context) {
     for (int each : FaultSignals) {
         sigaddset(&blocked, each);
     }
-    sigaddset(&blocked, SIGALRM);
+    sigaddset(&blocked, SIGVTALRM);
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    siglongjmp(frame->jump, 1);
+    siglongjmp(frame->jump, FaultJump);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -113,7 +117,7 @@ void OnAlarm(int, siginfo_t*, void* context) {
     const uint32_t mostRetries = 4 * budgetMs / HostRetryMs + 1;
     if (frames[depth - 1]->memory->IsCode(reinterpret_cast<const void*>(pc)) ||
         static_cast<uint32_t>(hostRetries) >= mostRetries) {
-        JumpOut(SIGALRM, pc, 0);
+        JumpOut(SIGVTALRM, pc, 0);
     }
     hostRetries = hostRetries + 1;
     Arm(HostRetryMs);
@@ -141,16 +145,43 @@ void InstallOnce() {
         action.sa_sigaction = OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGALRM);
+        sigaddset(&action.sa_mask, SIGVTALRM);
         for (size_t k = 0; k < std::size(FaultSignals); ++k) {
             sigaction(FaultSignals[k], &action, &previous[k]);
         }
         action.sa_sigaction = OnAlarm;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-        sigaction(SIGALRM, &action, nullptr);
+        sigaction(SIGVTALRM, &action, nullptr);
         return true;
     }();
     (void)installed;
+}
+
+// What a gauge may have left changed that the jump buffer does not hold: the
+// direction flag, which the host's string routines assume clear, and on
+// 32-bit x86 the segment registers that hold the thread's storage.
+struct MachineState {
+#if defined(__i386__)
+    uint16_t fs;
+    uint16_t gs;
+#endif
+};
+
+MachineState SaveMachineState() {
+    MachineState state{};
+#if defined(__i386__)
+    asm volatile("mov %%fs, %0\n\tmov %%gs, %1" : "=r"(state.fs), "=r"(state.gs));
+#endif
+    return state;
+}
+
+void RestoreMachineState([[maybe_unused]] const MachineState& state) {
+#if defined(__i386__)
+    asm volatile("mov %0, %%fs\n\tmov %1, %%gs" : : "r"(state.fs), "r"(state.gs) : "memory");
+#endif
+#if defined(__i386__) || defined(__x86_64__)
+    asm volatile("cld" : : : "memory");
+#endif
 }
 
 bool GapIntact(const unsigned char* gap) {
@@ -178,29 +209,34 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     frame.fault = &fault;
     auto* volatile gap = static_cast<unsigned char*>(alloca(StackGap));
     std::memset(gap, GapPattern, StackGap);
-    if (sigsetjmp(frame.jump, 0) != 0) {
-        depth = index;
+    const MachineState machine = SaveMachineState();
+    const int jumped = sigsetjmp(frame.jump, 0);
+    if (jumped == 0) {
+        frames[index] = &frame;
         std::atomic_signal_fence(std::memory_order_seq_cst);
+        depth = index + 1;
         if (index == 0) {
-            Disarm();
-        } else if (fault.signal == SIGALRM) {
-            Arm(OuterGraceMs);
+            hostRetries = 0;
+            Arm(budgetMs);
         }
-        return false;
+        call(context);
+        // Back through the jump buffer even on a plain return: it restores
+        // the stack pointer and the registers the gauge had to keep, which
+        // damaged code may not have kept.
+        siglongjmp(frame.jump, ReturnJump);
     }
-    frames[index] = &frame;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    depth = index + 1;
-    if (index == 0) {
-        hostRetries = 0;
-        Arm(budgetMs);
-    }
-    call(context);
+    RestoreMachineState(machine);
     if (index == 0) {
         Disarm();
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
     depth = index;
+    if (jumped == FaultJump) {
+        if (index > 0 && fault.signal == SIGVTALRM) {
+            Arm(OuterGraceMs);
+        }
+        return false;
+    }
     if (!GapIntact(gap)) {
         fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap)};
         return false;
@@ -223,7 +259,7 @@ bool Inside() {
 }
 
 std::string Describe(const Fault& fault, const ModuleMemory& memory) {
-    if (fault.signal == SIGALRM) {
+    if (fault.signal == SIGVTALRM) {
         return "ran past its time budget of " + std::to_string(budgetMs) + " ms (stopped at " +
                memory.Where(fault.pc) + ")";
     }
@@ -236,6 +272,7 @@ std::string Describe(const Fault& fault, const ModuleMemory& memory) {
         case SIGBUS: text += "SIGBUS"; break;
         case SIGILL: text += "SIGILL"; break;
         case SIGFPE: text += "SIGFPE"; break;
+        case SIGTRAP: text += "SIGTRAP"; break;
         default: text += "signal " + std::to_string(fault.signal); break;
     }
     text += " at " + memory.Where(fault.pc);

@@ -154,7 +154,10 @@ void RecoverFromFault(const State& found) {
 
 #if defined(__i386__)
 
+// The direction flag too, which the host's string routines assume clear:
+// damaged gauge code may call a service with it set.
 OwnControlWord::OwnControlWord() : found(Current()) {
+    asm volatile("cld" : : : "memory");
     Load(HostControlWord);
 }
 

@@ -26,7 +26,8 @@ constexpr Misbehaviour misbehaviour = Misbehaviour::MISBEHAVIOUR;
 
 constexpr int32_t TextChars = 8;
 constexpr uintptr_t NoRecord = 0x1234;
-constexpr uint16_t SinglePrecisionWord = 0x007F;
+// 64-bit precision, rounding up: no word a host hands gauges calls with.
+constexpr uint16_t ChangedControlWord = 0x0B7F;
 constexpr int SmashLength = 48;
 
 extern "C" {
@@ -74,7 +75,7 @@ constinit ElementList faceList[] = {&face.common, nullptr};
             write[k] = 0x41;
         }
     } else if constexpr (misbehaviour == Misbehaviour::ControlWord) {
-        const uint16_t word = SinglePrecisionWord;
+        const uint16_t word = ChangedControlWord;
         asm volatile("fldcw %0" : : "m"(word));
     } else if constexpr (misbehaviour == Misbehaviour::GarbageService) {
         Services().lookupVariable(reinterpret_cast<ModuleVariable*>(NoRecord));

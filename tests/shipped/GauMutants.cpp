@@ -38,7 +38,7 @@ std::vector<unsigned char> Le32(uint32_t value) {
 // or a word that a loader or host would take for a pointer or a size.
 GauMutant Change(const std::string& part, FileRange range, const FileLayout& layout, const std::vector<unsigned char>& file,
                  Numbers& numbers) {
-    GauMutant mutant{part, range.from + numbers.Below(static_cast<uint32_t>(range.length)), {}};
+    GauMutant mutant{part, range.from, range.from + numbers.Below(static_cast<uint32_t>(range.length)), {}};
     switch (numbers.Below(6)) {
         case 0:
             mutant.bytes = {static_cast<unsigned char>(file[mutant.offset] ^ (1u << numbers.Below(8)))};
@@ -81,23 +81,38 @@ size_t ExportSlot(const FileLayout& layout, const std::vector<unsigned char>& fi
 // Changes that once brought the host down, made on purpose: Linkage's export
 // moved into code, the bitmaps and the import table, and the update routine
 // made an endless loop (jmp $).
+FileRange PartRange(const FileLayout& layout, const std::vector<unsigned char>& file, const std::string& part) {
+    if (part == "headers") {
+        return {0, std::min<size_t>(layout.sizeOfHeaders, file.size())};
+    }
+    for (const FileSection& section : layout.sections) {
+        char name[9] = {};
+        std::memcpy(name, file.data() + section.headerOffset, 8);
+        if (part == name) {
+            return {section.rawOffset, std::min<size_t>(section.rawSize, file.size() - section.rawOffset)};
+        }
+    }
+    return {0, 0};
+}
+
 std::vector<GauMutant> KnownMutants(const FileLayout& layout, const std::vector<unsigned char>& file) {
     std::vector<GauMutant> known;
+    const size_t exportsStart = PartRange(layout, file, ".edata").from;
     const size_t linkageSlot = ExportSlot(layout, file, LinkageOrdinal);
     for (uint32_t rva : {0x1000u, 0x11D0u, 0x4000u, 0x3008u}) {
-        known.push_back({".edata", linkageSlot, Le32(rva)});
+        known.push_back({".edata", exportsStart, linkageSlot, Le32(rva)});
     }
     const size_t linkage = layout.FileOffset(GetU32(file, linkageSlot));
     const size_t header = layout.FileOffset(GetU32(file, linkage + HeaderOfLinkage) - layout.imageBase);
     const size_t update = layout.FileOffset(GetU32(file, header + UpdateRoutineOfHeader) - layout.imageBase);
-    known.push_back({".text", update, {0xEB, 0xFE}});
+    known.push_back({".text", PartRange(layout, file, ".text").from, update, {0xEB, 0xFE}});
     return known;
 }
 
 }  // namespace
 
 std::string GauMutant::Describe() const {
-    std::string text = part + " " + std::to_string(offset);
+    std::string text = part + " " + std::to_string(offset - partStart);
     if (part != "truncated") {
         text += " ";
         for (unsigned char byte : bytes) {
@@ -124,24 +139,13 @@ std::vector<GauMutant> MakeMutants(const std::vector<unsigned char>& file, const
     Numbers numbers(seed);
     std::vector<GauMutant> mutants;
     for (const std::string& part : parts) {
-        FileRange range{0, 0};
-        if (part == "headers") {
-            range = {0, std::min<size_t>(layout.sizeOfHeaders, file.size())};
-        } else {
-            for (const FileSection& section : layout.sections) {
-                char name[9] = {};
-                std::memcpy(name, file.data() + section.headerOffset, 8);
-                if (part == name) {
-                    range = {section.rawOffset, std::min<size_t>(section.rawSize, file.size() - section.rawOffset)};
-                }
-            }
-        }
+        const FileRange range = PartRange(layout, file, part);
         for (int k = 0; k < perPart && range.length > 0; ++k) {
             mutants.push_back(Change(part, range, layout, file, numbers));
         }
     }
     for (int k = 0; k < perPart; ++k) {
-        mutants.push_back({"truncated", numbers.Below(static_cast<uint32_t>(file.size())), {}});
+        mutants.push_back({"truncated", 0, numbers.Below(static_cast<uint32_t>(file.size())), {}});
     }
     for (GauMutant& known : KnownMutants(layout, file)) {
         mutants.push_back(std::move(known));

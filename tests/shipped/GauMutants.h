@@ -9,11 +9,13 @@
 // in one part of the file (the headers or one section), or cuts the file short.
 struct GauMutant {
     std::string part;  // "headers", ".text", ..., or "truncated"
-    size_t offset;     // of the first changed byte, or the length kept
+    size_t partStart;  // the part's first byte in the file
+    size_t offset;     // of the first changed byte in the file, or the length kept
     std::vector<unsigned char> bytes;  // written at offset; none for a cut
 
-    // One line that says how to make it again: "part offset hexbytes" or
-    // "truncated length".
+    // One line that says how to make it again, counted from the part's start
+    // so that it holds for another build of the file: "part offset hexbytes"
+    // or "truncated length" (fuzz/pe-mutants.txt).
     std::string Describe() const;
     std::vector<unsigned char> Apply(const std::vector<unsigned char>& original) const;
 };
