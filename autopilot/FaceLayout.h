@@ -27,7 +27,7 @@ inline constexpr FaceBitmap horizonBarBitmap = {.id = 0x3000, .size = {256, 256}
 inline constexpr FaceBitmap horizonWindowBitmap = {.id = CompanionBitmap(horizonBarBitmap.id),
                                                    .size = {230, 210}};
 inline constexpr FaceBitmap lubberLineBitmap = {.id = 0x3100, .size = {4, 73}};
-inline constexpr FaceBitmap sensitivityDrumBitmap = {.id = 0x4000, .size = {237, 86}};  // all three
+inline constexpr FaceBitmap sensitivityDrumBitmap = {.id = 0x4000, .size = {241, 104}};  // all three
 
 // Sensitivity drums: each turns about a point above its slot, which the
 // drum bitmap's pivot places 32 pixels above the bitmap.

@@ -15,11 +15,23 @@ void Refresh(PanelHost::State& state, ModuleVariable& variable) {
     }
 }
 
-SourceValue Source(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback,
+[[gnu::cold, gnu::noinline]] void RefuseCallback(PanelHost::State& state, ElementCallback callback, int index) {
+    state.Error("the callback of element " + std::to_string(index) + ", " +
+                HexValue(reinterpret_cast<uintptr_t>(callback)) + ", is not code of the module: not called");
+}
+
+// The gauge may have written over its records since they were checked.
+double CallbackValue(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback, int index) {
+    if (!state.memory.IsCode(reinterpret_cast<const void*>(callback))) [[unlikely]] {
+        RefuseCallback(state, callback, index);
+        return 0.0;
+    }
+    return CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
+}
+
+SourceValue Source(PanelHost::State& state, int index, ModuleVariable& variable, ElementCallback callback,
                    double scale = 1.0) {
-    const double raw = callback != nullptr
-                           ? CallIntoGauge(state, "an element callback", [&] { return callback(&variable); })
-                           : variable.value;
+    const double raw = callback != nullptr ? CallbackValue(state, variable, callback, index) : variable.value;
     return {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
@@ -81,45 +93,45 @@ void UpdateStaticImage(PanelHost::State&, ElementValues& values, ElementCommon&,
 }
 
 // Each source lands in the element's own room, in order.
-void UpdateNeedle(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+void UpdateNeedle(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& needle = reinterpret_cast<NeedleElement&>(element);
     Refresh(state, needle.variable);
-    values.sources[0] = Source(state, needle.variable, needle.callback);
+    values.sources[0] = Source(state, index, needle.variable, needle.callback);
     values.sourceCount = 1;
 }
 
-void UpdateSlider(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+void UpdateSlider(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& slider = reinterpret_cast<SliderElement&>(element);
     Refresh(state, slider.xVariable);
     Refresh(state, slider.yVariable);
-    values.sources[0] = Source(state, slider.xVariable, slider.xCallback, slider.xScale);
-    values.sources[1] = Source(state, slider.yVariable, slider.yCallback, slider.yScale);
+    values.sources[0] = Source(state, index, slider.xVariable, slider.xCallback, slider.xScale);
+    values.sources[1] = Source(state, index, slider.yVariable, slider.yCallback, slider.yScale);
     values.sourceCount = 2;
 }
 
-void UpdateIcon(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+void UpdateIcon(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& icon = reinterpret_cast<IconElement&>(element);
     Refresh(state, icon.variable);
-    values.sources[0] = Source(state, icon.variable, icon.callback);
+    values.sources[0] = Source(state, index, icon.variable, icon.callback);
     values.sourceCount = 1;
 }
 
 // The strip's position follows from the shown value between xMinimum and xMaximum.
-void UpdateMovingImage(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+void UpdateMovingImage(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& strip = reinterpret_cast<MovingImageElement&>(element);
     Refresh(state, strip.xVariable);
-    values.sources[0] = Source(state, strip.xVariable, strip.xCallback);
+    values.sources[0] = Source(state, index, strip.xVariable, strip.xCallback);
     values.sourceCount = 1;
 }
 
-void UpdateSprite(PanelHost::State& state, ElementValues& values, ElementCommon& element, int) {
+void UpdateSprite(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& sprite = reinterpret_cast<SpriteElement&>(element);
     Refresh(state, sprite.xVariable);
     Refresh(state, sprite.yVariable);
     Refresh(state, sprite.angleVariable);
-    values.sources[0] = Source(state, sprite.xVariable, sprite.xCallback, sprite.xScale);
-    values.sources[1] = Source(state, sprite.yVariable, sprite.yCallback, sprite.yScale);
-    values.sources[2] = Source(state, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
+    values.sources[0] = Source(state, index, sprite.xVariable, sprite.xCallback, sprite.xScale);
+    values.sources[1] = Source(state, index, sprite.yVariable, sprite.yCallback, sprite.yScale);
+    values.sources[2] = Source(state, index, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
     values.sourceCount = 3;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frame/HostRecords.h"
+#include "host/ModuleMemory.h"
 
 // A loaded gauge module, whichever kind: a native shared object built for
 // this host, or the shipped Windows DLL (.gau) mapped by our own PE loader
@@ -30,6 +31,12 @@ public:
     virtual bool Contains(const void* address) const = 0;
     // The module's bitmaps; errors for any that cannot be listed.
     virtual std::vector<ModuleBitmap> Bitmaps(std::vector<std::string>& errors) const = 0;
+    // Its memory, to check what the gauge hands the host against.
+    virtual const ModuleMemory& Memory() const = 0;
+    // After the gauge died: none of its code runs again, not even its exit
+    // code when it goes (a native module then stays mapped until the process
+    // ends).
+    virtual void Abandon() = 0;
 };
 
 // A .gau file goes through the PE loader, anything else through dlopen.

@@ -9,7 +9,7 @@ namespace {
 
 uint16_t gaugeCallWord = HostControlWord;
 
-#if defined(__i386__)
+#if defined(__i386__) || defined(__x86_64__)
 
 void Load(uint16_t word) {
     asm volatile("fldcw %0" : : "m"(word) : "memory");
@@ -19,6 +19,20 @@ uint16_t Current() {
     uint16_t word;
     asm volatile("fnstcw %0" : "=m"(word) : : "memory");
     return word;
+}
+
+#endif
+
+#if defined(__x86_64__)
+
+uint32_t CurrentSse() {
+    uint32_t word;
+    asm volatile("stmxcsr %0" : "=m"(word) : : "memory");
+    return word;
+}
+
+void LoadSse(uint32_t word) {
+    asm volatile("ldmxcsr %0" : : "m"(word) : "memory");
 }
 
 #endif
@@ -92,19 +106,58 @@ bool UseEnvironmentControlWord() {
 
 #if defined(__i386__)
 
-uint16_t EnterGauge() {
-    const uint16_t found = Current();
+State EnterGauge() {
+    const State found{Current(), 0};
     Load(gaugeCallWord);
     return found;
 }
 
-bool LeaveGauge(uint16_t found) {
+const char* LeaveGauge(const State& found) {
     const bool handedBack = Current() == gaugeCallWord;
-    Load(found);
-    return handedBack;
+    Load(found.x87);
+    return handedBack ? nullptr : "the x87 control word";
 }
 
+void RecoverFromFault(const State& found) {
+    asm volatile("fninit" : : : "memory");
+    Load(found.x87);
+}
+
+#elif defined(__x86_64__)
+
+State EnterGauge() {
+    return {Current(), CurrentSse()};
+}
+
+const char* LeaveGauge(const State& found) {
+    const char* changed = nullptr;
+    if (Current() != found.x87) {
+        Load(found.x87);
+        changed = "the x87 control word";
+    }
+    // The low six bits are the exception flags, which any arithmetic sets.
+    constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
+    if (((CurrentSse() ^ found.sse) & SseControlBits) != 0) {
+        LoadSse(found.sse);
+        changed = changed != nullptr ? "the x87 control word and the SSE control register" : "the SSE control register";
+    }
+    return changed;
+}
+
+void RecoverFromFault(const State& found) {
+    asm volatile("fninit" : : : "memory");
+    Load(found.x87);
+    LoadSse(found.sse);
+}
+
+#endif
+
+#if defined(__i386__)
+
+// The direction flag too, which the host's string routines assume clear:
+// damaged gauge code may call a service with it set.
 OwnControlWord::OwnControlWord() : found(Current()) {
+    asm volatile("cld" : : : "memory");
     Load(HostControlWord);
 }
 

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
-// The x87 control word around the host's calls into a gauge, on 32-bit x86
-// (elsewhere the gauges compute with SSE and nothing here applies).
+// The x87 control word around the host's calls into a gauge, on 32-bit x86;
+// on x86-64, where gauges and host compute with SSE, the host only checks
+// that a gauge hands back the x87 control word and the SSE control register
+// as it found them.
 //
 // The host computes with 53-bit precision and rounding to nearest, so that
 // its own arithmetic matches the 64-bit host's. Before each call into a gauge
@@ -35,20 +37,32 @@ std::optional<uint16_t> ControlWordFor(const std::string& precision, const std::
 // ControlWordFor) chooses the gauge-call word; false when it names none.
 bool UseEnvironmentControlWord();
 
-// Around one call into a gauge: Enter loads the gauge-call word and returns
-// the word it found; Leave is false when the gauge left another word than the
-// one it was called with, and puts the found word back.
-#if defined(__i386__)
-uint16_t EnterGauge();
-bool LeaveGauge(uint16_t found);
+// The floating-point control a gauge call found: the x87 control word, and
+// on x86-64 the SSE control register too (the host computes with SSE there).
+struct State {
+    uint16_t x87 = HostControlWord;
+    uint32_t sse = 0;
+};
+
+// Around one call into a gauge: Enter loads the gauge-call word (on 32-bit
+// x86) and returns what it found; Leave puts that back and returns null when
+// the gauge handed back what it was called with, or else what it left
+// changed ("the x87 control word").
+#if defined(__i386__) || defined(__x86_64__)
+State EnterGauge();
+const char* LeaveGauge(const State& found);
+// After a fault or an overrun: the x87 unit reset (its register stack may
+// hold the gauge's values), then what the call found.
+void RecoverFromFault(const State& found);
 #else
 // Inline where there is no word to steer, so that every call costs nothing.
-inline uint16_t EnterGauge() {
-    return HostControlWord;
+inline State EnterGauge() {
+    return {};
 }
-inline bool LeaveGauge(uint16_t) {
-    return true;
+inline const char* LeaveGauge(const State&) {
+    return nullptr;
 }
+inline void RecoverFromFault(const State&) {}
 #endif
 
 // For the span of a service the gauge calls: the host's own word, and the

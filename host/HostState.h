@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "host/Bitmaps.h"
+#include "host/GaugeGuard.h"
 #include "host/GaugeModule.h"
 #include "host/HostFpu.h"
+#include "host/ModuleMemory.h"
 #include "host/PanelHost.h"
 #include "host/VariableStore.h"
 
@@ -72,6 +74,13 @@ struct PanelHost::State {
     State() { keyEvents.reserve(KeyEventRoom); }
 
     std::unique_ptr<GaugeModule> module;
+    // The loaded module's memory, or none.
+    ModuleMemory memory;
+    // Why the gauge is dead, or empty while it lives: after a fault or an
+    // overrun no call goes into it again.
+    std::string death;
+    // The routine of the outermost call into the gauge while one runs.
+    const char* running = nullptr;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};
@@ -96,6 +105,8 @@ struct PanelHost::State {
     ElementTree* TreeOf(const ElementCommon* root);
     const ElementTree* TreeOf(const ElementCommon* root) const;
     void Error(std::string message);
+    // "dravelo.gau, in GaugeUpdate: ", before a line about what the gauge did.
+    std::string Blame() const;
     // Nothing is done, nothing built, while the log is off.
     template <typename... Arguments>
     void Log(const char* service, Arguments... arguments) {
@@ -108,21 +119,54 @@ private:
     void LogCall(const char* service, std::initializer_list<uintptr_t> arguments);
 };
 
-// Runs one call into the gauge with the control word the host hands gauges
-// (HostFpu), and says so when the gauge does not hand it back.
+// What becomes of a gauge that faulted or overran in a call: its line, its
+// timers killed, its mouse list unregistered, its module abandoned.
+void GaugeDied(PanelHost::State& state, const char* what, int index, const GaugeGuard::Fault& fault);
+// A call to a dead gauge: refused, with a line unless it is made from inside
+// another call into the gauge.
+void RefuseCall(PanelHost::State& state, const char* what, int index);
+// "GaugeUpdate", "the callback of element 3".
+std::string CallName(const char* what, int index);
+
+// Runs one call into the gauge, guarded (host/GaugeGuard.h), with the control
+// word the host hands gauges (HostFpu), and says so when the gauge does not
+// hand it back. index, when not negative, numbers what `what` names (an
+// element, a mouse list entry, a timer). A call that faults returns the
+// result's zero value, as does a call refused because the gauge is dead.
 template <typename Call>
-auto CallIntoGauge(PanelHost::State& state, const char* what, Call call) -> decltype(call()) {
-    const uint16_t found = HostFpu::EnterGauge();
-    if constexpr (std::is_void_v<decltype(call())>) {
-        call();
-        if (!HostFpu::LeaveGauge(found)) {
-            state.Error(std::string(what) + " left the x87 control word changed");
+auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int index = -1) -> decltype(call()) {
+    using Result = decltype(call());
+    if (!state.death.empty()) [[unlikely]] {
+        RefuseCall(state, what, index);
+        return Result();
+    }
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    auto body = [&] {
+        if constexpr (std::is_void_v<Result>) {
+            call();
+        } else {
+            result = call();
         }
-    } else {
-        auto result = call();
-        if (!HostFpu::LeaveGauge(found)) {
-            state.Error(std::string(what) + " left the x87 control word changed");
-        }
+    };
+    struct Running {
+        PanelHost::State& state;
+        const char* outer;
+        ~Running() { state.running = outer; }
+    } running{state, state.running};
+    if (running.outer == nullptr) {
+        state.running = what;
+    }
+    const HostFpu::State found = HostFpu::EnterGauge();
+    GaugeGuard::Fault fault;
+    if (!GaugeGuard::RunCall(body, state.memory, fault)) [[unlikely]] {
+        HostFpu::RecoverFromFault(found);
+        GaugeDied(state, what, index, fault);
+        return Result();
+    }
+    if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {
+        state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
+    }
+    if constexpr (!std::is_void_v<Result>) {
         return result;
     }
 }

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
 
+#include "host/GaugeRecordCheck.h"
 #include "host/HostState.h"
 #include "winshim/ShimControl.h"
 
@@ -25,12 +27,18 @@ void PanelHost::State::Error(std::string message) {
     errors.push_back(std::move(message));
 }
 
+std::string PanelHost::State::Blame() const {
+    return memory.Name() + (running != nullptr ? std::string(", in ") + running : std::string()) + ": ";
+}
+
 void PanelHost::State::LogCall(const char* service, std::initializer_list<uintptr_t> arguments) {
     serviceCalls.push_back({service, arguments});
 }
 
 PanelHost::PanelHost() : state(new State) {
     HostFpu::UseHostControlWord();
+    // Found now, so that checking a record of the host's allocates nothing later.
+    InHostMemory(nullptr, 0, 0);
     if (!HostFpu::UseEnvironmentControlWord()) {
         state->Error("GAUGE_HOST_FPU names no control word this host can set (e.g. \"24 nearest\")");
     }
@@ -81,6 +89,30 @@ bool Fail(std::string* error, std::string message) {
 
 }  // namespace
 
+namespace {
+
+// A gauge unloaded without its kill, or dead, may leave timers running; they
+// must not fire into code that is gone, or that faulted.
+void KillTimersInto(const GaugeModule& module) {
+    for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
+        if (timer.routine != nullptr && module.Contains(reinterpret_cast<const void*>(timer.routine))) {
+            KillTimer(timer.window, timer.id);
+        }
+    }
+}
+
+std::vector<int32_t> BitmapIds(const GaugeModule& module) {
+    std::vector<std::string> unlisted;
+    std::vector<int32_t> ids;
+    for (const ModuleBitmap& bitmap : module.Bitmaps(unlisted)) {
+        ids.push_back(bitmap.resourceId);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
 bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     Unload();
     const std::string path = ModulePath(nameOrPath);
@@ -91,17 +123,17 @@ bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     }
     ::Linkage* linkage = module->LinkageRecord();
     ::ImportTable* importTable = module->ImportTableRecord();
-    if (linkage->gauges[0] == nullptr) {
-        return Fail(error, path + " exports no Linkage with a gauge, or no ImportTable");
+    // Nothing the module hands over is followed before it is checked; a
+    // module refused goes again at once.
+    if (!CheckGaugeRecords(module->Memory(), linkage, importTable, BitmapIds(*module), reason)) {
+        return Fail(error, path + " refused: " + reason);
     }
     // A module left resident by an earlier load would bring its old static state.
     if (importTable->serviceTable != nullptr) {
         state->Error(path + " was still loaded: its static state is not fresh");
     }
-    if (linkage->moduleId != LinkageModuleId || importTable->entryId != ImportTableEntryId ||
-        linkage->gauges[0]->headerVersion != GaugeHeaderVersion) {
-        state->Error(path + ": Linkage, ImportTable or GaugeHeader carries an unexpected number");
-    }
+    state->memory = module->Memory();
+    state->death.clear();
     state->module = std::move(module);
     state->linkage = linkage;
     state->importTable = importTable;
@@ -110,30 +142,28 @@ bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     if (linkage->moduleInit != nullptr) {
         CallIntoGauge(*state, "ModuleInit", [&] { linkage->moduleInit(); });
     }
+    if (!state->death.empty()) {
+        // Said once, by the load's own error.
+        reason = path + ": " + state->death;
+        state->errors.pop_back();
+        Unload();
+        return Fail(error, reason);
+    }
     return true;
 }
-
-namespace {
-
-// A gauge unloaded without its kill may leave timers running; they must not
-// fire into code that is gone.
-void KillTimersInto(const GaugeModule& module) {
-    for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
-        if (timer.routine != nullptr && module.Contains(reinterpret_cast<const void*>(timer.routine))) {
-            KillTimer(timer.window, timer.id);
-        }
-    }
-}
-
-}  // namespace
 
 void PanelHost::Unload() {
     if (state->module == nullptr) {
         return;
     }
     ActivateHost(state);
-    if (state->linkage->moduleDeinit != nullptr) {
-        CallIntoGauge(*state, "ModuleDeinit", [&] { state->linkage->moduleDeinit(); });
+    if (auto* routine = state->linkage->moduleDeinit; routine != nullptr && state->death.empty()) {
+        if (MayCall(state->memory, reinterpret_cast<const void*>(routine))) {
+            CallIntoGauge(*state, "ModuleDeinit", [&] { routine(); });
+        } else {
+            state->Error("Linkage's module routine " + HexValue(reinterpret_cast<uintptr_t>(routine)) +
+                         " is not code of the module: not called");
+        }
     }
     // Everything that points into the module goes before the module does.
     KillTimersInto(*state->module);
@@ -143,9 +173,32 @@ void PanelHost::Unload() {
     state->bitmaps.Clear();
     state->mouse = {};
     state->module.reset();
+    state->memory = {};
+    state->death.clear();
     state->linkage = nullptr;
     state->importTable = nullptr;
     DeactivateHost(state);
+}
+
+std::string CallName(const char* what, int index) {
+    return index < 0 ? std::string(what) : std::string(what) + " " + std::to_string(index);
+}
+
+void GaugeDied(PanelHost::State& state, const char* what, int index, const GaugeGuard::Fault& fault) {
+    state.death = CallName(what, index) + " " + GaugeGuard::Describe(fault, state.memory);
+    state.Error(state.memory.Name() + ": " + state.death + "; the gauge is dead, no further call reaches it");
+    state.mouse.registered = false;
+    if (state.module != nullptr) {
+        KillTimersInto(*state.module);
+        state.module->Abandon();
+    }
+}
+
+void RefuseCall(PanelHost::State& state, const char* what, int index) {
+    if (!GaugeGuard::Inside()) {
+        state.Error(state.memory.Name() + ": " + CallName(what, index) + " refused: the gauge is dead since " +
+                    state.death);
+    }
 }
 
 bool PanelHost::Loaded() const {
@@ -180,6 +233,12 @@ auto Named(PanelHost::State& state, Field field, const char* what) {
     if (routine == nullptr) {
         state.Error(std::string(what) + ": no gauge loaded, or its header names no routine");
         return routine;
+    }
+    // The gauge may have written over its header since it was loaded.
+    if (!state.memory.IsCode(reinterpret_cast<const void*>(routine))) {
+        state.Error(std::string(what) + ": the gauge header's routine " +
+                    HexValue(reinterpret_cast<uintptr_t>(routine)) + " is not code of the module: not called");
+        return decltype(routine)(nullptr);
     }
     ActivateHost(&state);
     return routine;
@@ -256,8 +315,10 @@ void PanelHost::AdvanceTime(uint64_t ms) {
             from->state->variables.Set(TimeToken, from->time + static_cast<double>(now - from->clock) / 1000.0);
         },
         [from](const WinShim::TimerInfo& timer, DWORD now) {
-            CallIntoGauge(*from->state, "a timer routine",
-                          [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); });
+            // Not only the gauge's: a timer may be another module's of the process.
+            CallIntoGauge(
+                *from->state, "the routine of timer", [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); },
+                static_cast<int>(timer.id));
         });
 }
 
@@ -318,13 +379,18 @@ ClickResult PanelHost::Click(int x, int y) {
     result.hit = true;
     result.area = area->entry;
     result.entryIndex = area->entryIndex;
-    if (area->entry->routine != nullptr) {
+    if (auto* routine = area->entry->routine; routine != nullptr) {
         // The routine gets the click's face position packed as y:x and the button.
         const uint32_t position = (static_cast<uint32_t>(x) & 0xFFFF) | static_cast<uint32_t>(y) << 16;
-        result.routineCalled = true;
-        auto* routine = area->entry->routine;
-        result.routineResult = CallIntoGauge(*state, "a mouse routine",
-                                             [&] { return routine(position, MouseLeftClick); });
+        if (state->memory.IsCode(reinterpret_cast<const void*>(routine))) {
+            result.routineCalled = true;
+            result.routineResult = CallIntoGauge(
+                *state, "the routine of mouse list entry", [&] { return routine(position, MouseLeftClick); },
+                area->entryIndex);
+        } else {
+            state->Error("mouse list entry " + std::to_string(area->entryIndex) + " routine " +
+                         HexValue(reinterpret_cast<uintptr_t>(routine)) + " is not code of the module: not called");
+        }
     }
     if (area->entry->eventId != 0) {
         result.eventSent = area->entry->eventId;

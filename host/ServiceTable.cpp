@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/GaugeRecordCheck.h"
 #include "host/HostState.h"
 
 namespace {
@@ -25,6 +26,38 @@ uintptr_t Arg(const void* pointer) {
     return reinterpret_cast<uintptr_t>(pointer);
 }
 
+// A dead gauge may still run on in the routine that called into the host
+// when a callback of it faulted: its services do nothing for it.
+bool Alive(PanelHost::State& host) {
+    return host.death.empty();
+}
+
+// A tree handed to a service: one the host walked already, or one that
+// passes the checks.
+bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root) {
+    if (host.TreeOf(root) != nullptr) {
+        return true;
+    }
+    std::string error;
+    if (!CheckElementTree(host.memory, root, nullptr, error, true)) {
+        host.Error(host.Blame() + service + " was handed the element tree " + HexValue(Arg(root)) + ": " + error +
+                   ": call refused");
+        return false;
+    }
+    return true;
+}
+
+// A variable record in the module, or on the stack of the routine that calls.
+bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
+    if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
+        InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
+        return true;
+    }
+    host.Error(host.Blame() + service + " was handed " + HexValue(Arg(variable)) +
+               ", which is no variable record of the module: call refused");
+    return false;
+}
+
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("QueryElements")) {
@@ -37,6 +70,15 @@ void HOSTCALL REALIGNS_STACK InstallElements(ElementCommon* root, ModuleHandle m
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InstallElements")) {
         host->Log("InstallElements", Arg(root), Arg(module));
+        std::string error;
+        if (!Alive(*host)) {
+            return;
+        }
+        if (!CheckElementTree(host->memory, root, nullptr, error, true)) {
+            host->Error(host->Blame() + "InstallElements was handed the element tree " + HexValue(Arg(root)) + ": " + error +
+                        ": call refused");
+            return;
+        }
         InstallElementTree(*host, root, module);
     }
 }
@@ -52,7 +94,9 @@ void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("UpdateElements")) {
         host->Log("UpdateElements", Arg(root));
-        UpdateElementTree(*host, root);
+        if (Alive(*host) && KnownTree(*host, "UpdateElements", root)) {
+            UpdateElementTree(*host, root);
+        }
     }
 }
 
@@ -76,7 +120,9 @@ void HOSTCALL REALIGNS_STACK KillElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("KillElements")) {
         host->Log("KillElements", Arg(root));
-        KillElementTree(*host, root);
+        if (KnownTree(*host, "KillElements", root)) {
+            KillElementTree(*host, root);
+        }
     }
 }
 
@@ -87,13 +133,28 @@ void HOSTCALL REALIGNS_STACK InstallMouseList(MouseRect* list, GaugeHeader* head
         return;
     }
     host->Log("InstallMouseList", Arg(list), Arg(header), Arg(faceSize));
+    std::string error;
+    if (!Alive(*host)) {
+        return;
+    }
+    if (list != nullptr && !CheckMouseList(host->memory, list, error, true)) {
+        host->Error(host->Blame() + "InstallMouseList was handed the mouse list " + HexValue(Arg(list)) + ": " + error +
+                    ": call refused");
+        return;
+    }
     PixelSize extent{0, 0};
-    if (faceSize != nullptr) {
+    // The face size is the host's own loaded bitmap, 4 bytes in, as the
+    // frame hands it; the module's or the stack's memory would do too.
+    const auto* size = static_cast<const unsigned char*>(faceSize);
+    if (faceSize == nullptr) {
+        host->Error("InstallMouseList was given no face size");
+    } else if (host->bitmaps.Owns(size - offsetof(LoadedBitmap, width)) ||
+               host->memory.Holds(faceSize, sizeof extent, MemoryRead) || InHostMemory(faceSize, sizeof extent, MemoryRead)) {
         std::memcpy(&extent, faceSize, sizeof extent);
     } else {
-        host->Error("InstallMouseList was given no face size");
+        host->Error(host->Blame() + "InstallMouseList was handed the face size " + HexValue(Arg(faceSize)) +
+                    ", which is neither a bitmap of the host nor memory of the module");
     }
-    std::string error;
     std::vector<MouseActionArea> areas = ListActionAreas(list, &error);
     if (!error.empty()) {
         host->Error("InstallMouseList: " + error);
@@ -139,7 +200,9 @@ void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeVariable")) {
         host->Log("InitializeVariable", Arg(variable));
-        variable->value = host->variables.Get(variable->token);
+        if (VariableRecord(*host, "InitializeVariable", variable)) {
+            variable->value = host->variables.Get(variable->token);
+        }
     }
 }
 
@@ -147,7 +210,9 @@ void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("LookupVariable")) {
         host->Log("LookupVariable", Arg(variable));
-        variable->value = host->variables.Get(variable->token);
+        if (VariableRecord(*host, "LookupVariable", variable)) {
+            variable->value = host->variables.Get(variable->token);
+        }
     }
 }
 

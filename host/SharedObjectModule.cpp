@@ -1,15 +1,88 @@
 #include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 
 #include "host/GaugeModule.h"
 #include "winshim/NativeBitmaps.h"
 
 namespace {
 
+unsigned AccessOf(ElfW(Word) flags) {
+    return ((flags & PF_R) != 0 ? MemoryRead : 0) | ((flags & PF_W) != 0 ? MemoryWrite : 0) |
+           ((flags & PF_X) != 0 ? MemoryExecute : 0);
+}
+
+// The part of ranges in [begin, end) loses write access: the loader makes it
+// read-only once it has relocated it.
+void TakeWriteAway(std::vector<MemoryRange>& ranges, uintptr_t begin, uintptr_t end) {
+    std::vector<MemoryRange> split;
+    for (const MemoryRange& range : ranges) {
+        if (range.end <= begin || range.begin >= end) {
+            split.push_back(range);
+            continue;
+        }
+        if (range.begin < begin) {
+            split.push_back({range.begin, begin, range.access});
+        }
+        split.push_back({std::max(range.begin, begin), std::min(range.end, end), range.access & ~MemoryWrite});
+        if (range.end > end) {
+            split.push_back({end, range.end, range.access});
+        }
+    }
+    ranges = std::move(split);
+}
+
+struct SegmentSearch {
+    const link_map* map;
+    std::vector<MemoryRange> ranges;
+};
+
+// The loaded segments of the object the dynamic loader knows as map.
+int CollectSegments(dl_phdr_info* info, size_t, void* data) {
+    auto& search = *static_cast<SegmentSearch*>(data);
+    if (info->dlpi_addr != search.map->l_addr || info->dlpi_name == nullptr ||
+        std::strcmp(info->dlpi_name, search.map->l_name) != 0) {
+        return 0;
+    }
+    for (ElfW(Half) k = 0; k < info->dlpi_phnum; ++k) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[k];
+        if (segment.p_type == PT_LOAD) {
+            const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+            search.ranges.push_back({begin, begin + segment.p_memsz, AccessOf(segment.p_flags)});
+        }
+    }
+    for (ElfW(Half) k = 0; k < info->dlpi_phnum; ++k) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[k];
+        if (segment.p_type == PT_GNU_RELRO) {
+            const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+            TakeWriteAway(search.ranges, begin, begin + segment.p_memsz);
+        }
+    }
+    return 1;
+}
+
+ModuleMemory MemoryOf(void* handle, const std::string& path) {
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+        return {};
+    }
+    SegmentSearch search{map, {}};
+    dl_iterate_phdr(CollectSegments, &search);
+    return ModuleMemory(std::filesystem::path(path).filename().string(), map->l_addr, std::move(search.ranges));
+}
+
 class SharedObjectModule final : public GaugeModule {
 public:
-    SharedObjectModule(void* handle, ::Linkage* linkage, ::ImportTable* importTable)
-        : handle(handle), linkage(linkage), importTable(importTable) {}
-    ~SharedObjectModule() override { dlclose(handle); }
+    SharedObjectModule(void* handle, ::Linkage* linkage, ::ImportTable* importTable, ModuleMemory memory)
+        : handle(handle), linkage(linkage), importTable(importTable), memory(std::move(memory)) {}
+    ~SharedObjectModule() override {
+        if (!abandoned) {
+            dlclose(handle);
+        }
+    }
 
     void* Handle() const override { return handle; }
     ::Linkage* LinkageRecord() const override { return linkage; }
@@ -35,10 +108,15 @@ public:
         return bitmaps;
     }
 
+    const ModuleMemory& Memory() const override { return memory; }
+    void Abandon() override { abandoned = true; }
+
 private:
     void* handle;
     ::Linkage* linkage;
     ::ImportTable* importTable;
+    ModuleMemory memory;
+    bool abandoned = false;
 };
 
 }  // namespace
@@ -57,7 +135,7 @@ std::unique_ptr<GaugeModule> LoadSharedObjectModule(const std::string& path, std
         error = path + " exports no Linkage or no ImportTable";
         return nullptr;
     }
-    return std::make_unique<SharedObjectModule>(handle, linkage, importTable);
+    return std::make_unique<SharedObjectModule>(handle, linkage, importTable, MemoryOf(handle, path));
 }
 
 std::unique_ptr<GaugeModule> LoadGaugeModule(const std::string& path, std::string& error) {

@@ -66,7 +66,20 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
         return;
     }
     auto* callback = element->callback;
-    CallIntoGauge(state, "a string callback", [&] { callback(element); });
+    if (!state.memory.IsCode(reinterpret_cast<const void*>(callback))) {
+        state.Error("the callback of string element " + std::to_string(index) + ", " +
+                    HexValue(reinterpret_cast<uintptr_t>(callback)) + ", is not code of the module: not called");
+        bytes[0] = '\0';
+        text.clear();
+        return;
+    }
+    CallIntoGauge(state, "the callback of element", [&] { callback(element); }, index);
+    if (!state.death.empty()) {
+        // What a callback that faulted left in the buffer is nobody's text.
+        bytes[0] = '\0';
+        text.clear();
+        return;
+    }
 
     size_t written = guardFrom;
     if (!AllCanary(bytes + guardFrom, size - guardFrom)) {

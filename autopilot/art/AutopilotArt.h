@@ -52,23 +52,32 @@ inline constexpr double slotTop = 423.0;
 inline constexpr double slotBottom = faceHeight;
 struct SensitivityReadout {
     const char* channel;
+    PixelPoint drumPosition;  // where the drum bitmap's pivot sits on the face
     double pivotX;     // drum pivot, the reading index
     int slotLeft;      // first column of the slot
     int slotRight;     // last column of the slot
     double clickLeft;  // left edge of the -/reset/+ click areas
 };
 inline constexpr SensitivityReadout sensitivityReadouts[3] = {
-    {.channel = "RUD", .pivotX = rudderDrumPosition.x + 0.5, .slotLeft = 129, .slotRight = 272,
+    {.channel = "RUD", .drumPosition = rudderDrumPosition, .pivotX = rudderDrumPosition.x + 0.5, .slotLeft = 129, .slotRight = 272,
      .clickLeft = rudderSensitivityArea.x},
-    {.channel = "AIL", .pivotX = aileronDrumPosition.x + 0.5, .slotLeft = 366, .slotRight = 509,
+    {.channel = "AIL", .drumPosition = aileronDrumPosition, .pivotX = aileronDrumPosition.x + 0.5, .slotLeft = 366, .slotRight = 509,
      .clickLeft = aileronSensitivityArea.x},
-    {.channel = "ELE", .pivotX = elevatorDrumPosition.x + 0.5, .slotLeft = 592, .slotRight = 734,
+    {.channel = "ELE", .drumPosition = elevatorDrumPosition, .pivotX = elevatorDrumPosition.x + 0.5, .slotLeft = 592, .slotRight = 734,
      .clickLeft = elevatorSensitivityArea.x},
 };
 
-// Drum arc: the needle pivot of the drum bitmap.
+// Drum arc: the needle pivot of the drum bitmap, and the band of the dial
+// painted about it.
 inline constexpr double drumPivotInBitmapX = drumPivot.x + 0.5;
 inline constexpr double drumPivotInBitmapY = drumPivot.y + 0.5;
+inline constexpr double drumInnerRadius = 97.0;
+inline constexpr double drumOuterRadius = 136.0;
+inline constexpr double drumArcDegrees = 82.0;
+
+// Whether the drum of this readout shows, opaque, at face pixel (x, y) at
+// every setting from -24 to 24: only such pixels are cut out of the slot.
+bool DrumCoversAtEverySetting(const SensitivityReadout& readout, int x, int y);
 
 void PaintFace(cairo_t* cr);
 void PaintLowerCard(cairo_t* cr);

@@ -8,13 +8,16 @@ namespace {
 
 // The face is drawn twice, the second time over the drums, so it must cover
 // everything but the slots: pure black anywhere else would let the drums show.
+// Where a drum turned to either end would leave a slot's corner uncovered,
+// the corner keeps the recess's colour: the panel never shows through.
 void CutSlotsAndSealFace(cairo_t* cr) {
     const Pixels pixels = BeginPixels(cr);
     for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
             bool inSlot = false;
             for (const SensitivityReadout& readout : sensitivityReadouts) {
-                inSlot = inSlot || (y >= slotTop && y < slotBottom && x >= readout.slotLeft && x <= readout.slotRight);
+                inSlot = inSlot || (y >= slotTop && y < slotBottom && x >= readout.slotLeft &&
+                                    x <= readout.slotRight && DrumCoversAtEverySetting(readout, x, y));
             }
             const Rgb colour = GetPixel(pixels, x, y);
             if (inSlot) {

@@ -13,9 +13,9 @@ namespace autopilotart {
 
 namespace {
 
-constexpr double innerRadius = 97.0;
-constexpr double outerRadius = 136.0;
-constexpr double arcDegrees = 82.0;
+constexpr double innerRadius = drumInnerRadius;
+constexpr double outerRadius = drumOuterRadius;
+constexpr double arcDegrees = drumArcDegrees;
 // Under the index the slot sees radii 101.5 to 107.5; the marks stay within
 // that band, so that towards the slot's ends, where it sees further out, they
 // fade into the shaded dial like a drum turning away.
@@ -39,7 +39,42 @@ void RadialTick(cairo_t* cr, double degrees, double inner, double outer, double 
     cairo_stroke(cr);
 }
 
+// A bilinear sample reaches the pixels about it: this far inside the bitmap's
+// edges and the dial's, the drum is opaque.
+constexpr double sampleReach = 1.5;
+constexpr int mostSetting = 24;
+
+bool DialOpaqueAt(double u, double v) {
+    const PixelSize size = sensitivityDrumBitmap.size;
+    if (u < sampleReach || v < sampleReach || u > size.width - sampleReach || v > size.height - sampleReach) {
+        return false;
+    }
+    const double dx = u - drumPivotInBitmapX;
+    const double dy = v - drumPivotInBitmapY;
+    const double radius = std::hypot(dx, dy);
+    const double degrees = std::atan2(std::fabs(dx), dy) * 180.0 / pi;
+    return radius >= innerRadius + sampleReach && radius <= outerRadius - sampleReach &&
+           degrees <= arcDegrees - sampleReach;
+}
+
 }  // namespace
+
+// The host turns the bitmap about its pivot, which sits on the drum's
+// position; the pixel's middle, turned back by each setting's angle, lands
+// where the bitmap is sampled.
+bool DrumCoversAtEverySetting(const SensitivityReadout& readout, int x, int y) {
+    const double fx = x + 0.5 - readout.drumPosition.x;
+    const double fy = y + 0.5 - readout.drumPosition.y;
+    for (int setting = -mostSetting; setting <= mostSetting; ++setting) {
+        const double turn = Radians(setting * drumDegreesPerStep);
+        const double u = std::cos(turn) * fx + std::sin(turn) * fy + drumPivot.x;
+        const double v = -std::sin(turn) * fx + std::cos(turn) * fy + drumPivot.y;
+        if (!DialOpaqueAt(u, v)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void PaintSensitivityDrum(cairo_t* cr) {
     const double px = drumPivotInBitmapX;

@@ -16,9 +16,16 @@ constexpr uint32_t ProcessAttach = 1;
 
 using EntryRoutine = int(__attribute__((stdcall)) *)(void* instance, uint32_t reason, void* reserved);
 
-bool CallEntry(void* base, uint32_t entryPoint, uint32_t reason) {
+// False when the routine said FALSE, or the runner found that it faulted.
+bool CallEntry(void* base, uint32_t entryPoint, uint32_t reason, const PeModule::CallRunner& run, std::string& error) {
     const auto entry = reinterpret_cast<EntryRoutine>(static_cast<unsigned char*>(base) + entryPoint);
-    return entry(base, reason, nullptr) != 0;
+    bool said = false;
+    const std::function<void()> call = [&] { said = entry(base, reason, nullptr) != 0; };
+    if (!run) {
+        call();
+        return said;
+    }
+    return run(call, error) && said;
 }
 #endif
 
@@ -78,13 +85,15 @@ std::unique_ptr<PeModule> PeModule::LoadBytes(const unsigned char* bytes, size_t
     }
     error.clear();
     return std::unique_ptr<PeModule>(
-        new PeModule(std::move(mapping), headers, std::move(exports), std::move(resources)));
+        new PeModule(std::move(mapping), headers, spans, std::move(exports), std::move(resources)));
 }
 
-PeModule::PeModule(PeMapping mapping, const PeHeaders& headers, PeExports exports, PeResources resources)
+PeModule::PeModule(PeMapping mapping, const PeHeaders& headers, std::vector<PeSpan> spans, PeExports exports,
+                   PeResources resources)
     : mapping(std::move(mapping)),
       sizeOfImage(headers.sizeOfImage),
       entryPoint(headers.entryPoint),
+      spans(std::move(spans)),
       exports(std::move(exports)),
       resources(std::move(resources)) {}
 
@@ -92,29 +101,35 @@ PeModule::~PeModule() {
     Detach();
 }
 
-bool PeModule::Attach(std::string& error) {
+bool PeModule::Attach(std::string& error, const CallRunner& run) {
     if (attached || entryPoint == 0) {
         attached = true;
         return true;
     }
 #if defined(__i386__)
-    if (!CallEntry(Base(), entryPoint, ProcessAttach)) {
-        error = "the library's entry routine refused DLL_PROCESS_ATTACH";
+    if (std::string fault; !CallEntry(Base(), entryPoint, ProcessAttach, run, fault)) {
+        error = fault.empty() ? "the library's entry routine refused DLL_PROCESS_ATTACH"
+                              : "the library's entry routine " + fault;
         return false;
     }
     attached = true;
     return true;
 #else
+    (void)run;
     error = "the library's entry routine is 32-bit x86 code, which only an i386 host can run";
     return false;
 #endif
 }
 
-void PeModule::Detach() {
+void PeModule::Detach(const CallRunner& run) {
 #if defined(__i386__)
     if (attached && entryPoint != 0) {
-        CallEntry(Base(), entryPoint, ProcessDetach);
+        attached = false;
+        std::string fault;
+        CallEntry(Base(), entryPoint, ProcessDetach, run, fault);
     }
+#else
+    (void)run;
 #endif
     attached = false;
 }

@@ -200,3 +200,22 @@ TEST(BenchScript, ALineWithANulByteAndAnotherOutputTypeAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A gauge that faults: its one line, a refusal for the next call to it, and
+// the next gauge served as ever; the bench exits 1.
+TEST(BenchScript, AGaugeThatFaultsGivesOneLineAndTheRunGoesOn) {
+    const BenchRun run = RunBench("load misbehaving-null-write\ninstall\nupdate\nupdate\n"
+                                  "load hosttest\ninstall\nset 86 30\nupdate\nget 86\n");
+    ASSERT_EQ(run.lines.size(), 3u) << JoinLines(run.lines);
+    EXPECT_TRUE(Contains(run.lines[0], "line 3: misbehaving-null-write.so: GaugeUpdate died of SIGSEGV at "
+                                       "misbehaving-null-write.so+0x"))
+        << run.lines[0];
+    EXPECT_TRUE(Contains(run.lines[1], "line 4: misbehaving-null-write.so: GaugeUpdate refused: the gauge is dead"))
+        << run.lines[1];
+    EXPECT_EQ(run.lines[2], R"({"get":{"token":86,"value":30}})");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+}  // namespace

@@ -53,12 +53,14 @@ GAUGE = dict(
         0x3000: (256, 256),
         0x3003: (230, 210),
         0x3100: (4, 73),
-        0x4000: (237, 86),
+        0x4000: (241, 104),
     },
     pixel_facts=[
-        (0x1000, (129, 423, 272, 428), (0, 0, 0), "left drum slot is unpainted"),
-        (0x1000, (366, 423, 509, 428), (0, 0, 0), "middle drum slot is unpainted"),
-        (0x1000, (592, 423, 734, 428), (0, 0, 0), "right drum slot is unpainted"),
+        # Each slot is unpainted but for a few pixels of its lower-left
+        # corner, which the drum turned to -24 does not reach.
+        (0x1000, (132, 423, 272, 428), (0, 0, 0), "left drum slot is unpainted"),
+        (0x1000, (368, 423, 509, 428), (0, 0, 0), "middle drum slot is unpainted"),
+        (0x1000, (597, 423, 734, 428), (0, 0, 0), "right drum slot is unpainted"),
         (0x1103, (0, 0, 159, 38), (1, 1, 1), "lower strip window shows the strip everywhere"),
         (0x1203, (0, 0, 159, 38), (1, 1, 1), "upper strip window shows the strip everywhere"),
         (0x3003, (0, 0, 0, 0), (0, 0, 0), "outside the round window is unpainted"),

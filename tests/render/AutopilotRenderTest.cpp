@@ -64,6 +64,33 @@ INSTANTIATE_TEST_SUITE_P(Drums, SensitivityDrum,
                                          DrumCase{"aileron", {.aileronSensitivity = -12}, 366, 509},
                                          DrumCase{"elevator", {.elevatorSensitivity = 24}, 592, 734}));
 
+// The drum windows: the face's pure black (unpainted) pixels of the bottom
+// rail, where the drums show through the cover. At every setting each of them
+// shows the drum, opaque: never the panel behind the face.
+constexpr int RailTop = 400;
+
+TEST_F(AutopilotRender, EveryDrumWindowIsCoveredAtEverySetting) {
+    host.Install();
+    const LoadedBitmap* face = host.Bitmap(0x1000);
+    ASSERT_NE(face, nullptr);
+    std::vector<PixelPoint> window;
+    for (int y = RailTop; y < face->height; ++y) {
+        for (int x = 0; x < face->width; ++x) {
+            if ((face->pixels[y * face->width + x] & 0xFFFFFF) == 0) {
+                window.push_back({x, y});
+            }
+        }
+    }
+    ASSERT_GE(window.size(), 3u * 6 * 140) << "the three slots, 6 rows of some 140 pixels each";
+    for (int32_t setting = -24; setting <= 24; ++setting) {
+        const Canvas canvas = RenderWith({setting, setting, setting, 0, 0}, {});
+        std::vector<PixelPoint> holes;
+        std::copy_if(window.begin(), window.end(), std::back_inserter(holes),
+                     [&](PixelPoint p) { return AlphaOf(canvas.Pixel(p.x, p.y)) != 0xFF; });
+        EXPECT_TRUE(holes.empty()) << "at setting " << setting << ", not opaque: " << Describe(holes);
+    }
+}
+
 // Each sensitivity action area as the mouse list lays it out: its entry
 // (numbered from 1), its box on the face, and the setting a click there
 // leaves from Preset. The areas reach below the face, and the slot rows
