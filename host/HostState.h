@@ -72,6 +72,7 @@ struct PanelHost::State {
     State() { keyEvents.reserve(KeyEventRoom); }
 
     std::unique_ptr<GaugeModule> module;
+    uint64_t moduleLoads = 0;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};

@@ -83,6 +83,7 @@ bool Fail(std::string* error, std::string message) {
 
 bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     Unload();
+    ++state->moduleLoads;
     const std::string path = ModulePath(nameOrPath);
     std::string reason;
     std::unique_ptr<GaugeModule> module = LoadGaugeModule(path, reason);
@@ -150,6 +151,10 @@ void PanelHost::Unload() {
 
 bool PanelHost::Loaded() const {
     return state->module != nullptr;
+}
+
+uint64_t PanelHost::ModuleLoads() const {
+    return state->moduleLoads;
 }
 
 ::Linkage* PanelHost::LinkageRecord() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "JsonWriter.h"
@@ -13,7 +14,6 @@
 #include "flight/loop/ScenarioFile.h"
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
-#include "host/render/PngWriter.h"
 #endif
 
 namespace {
@@ -76,7 +76,8 @@ std::string AxisJson(const flight::AxisResponse& axis) {
         .Text();
 }
 
-// Writes the face after a panel update whenever a frame is due.
+// Writes the face after a panel update whenever a frame is due: at the
+// first update at or after its time, so no faster than the panel updates.
 class FrameWriter {
 public:
     explicit FrameWriter(const FlyOptions& options) : folder(options.frames), interval(1.0 / options.frameRate) {}
@@ -88,10 +89,12 @@ public:
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", count++);
-        std::string reason;
-        if (!WritePng(RenderPanel(host).canvas, (std::filesystem::path(folder) / name).string(), &reason) &&
-            problem.empty()) {
-            problem = reason;
+        if (!renderer) {
+            renderer.emplace(host);
+        }
+        const std::vector<std::string>& problems = renderer->RenderPng((std::filesystem::path(folder) / name).string());
+        if (!problems.empty() && problem.empty()) {
+            problem = problems.front();
         }
         nextTime += interval;
 #else
@@ -107,6 +110,9 @@ private:
     std::string folder;
     double interval;
     double nextTime = 0.0;
+#if defined(GAUGE_BENCH_RENDERER)
+    std::optional<PanelRenderer> renderer;  // kept for the flight: its surfaces, canvas and encoder
+#endif
 };
 
 }  // namespace
@@ -121,6 +127,13 @@ int RunFly(int argc, char** argv) {
     const std::optional<flight::Scenario> scenario = flight::ReadScenario(options.scenario, &error);
     if (!scenario) {
         return Refuse(error, 2);
+    }
+    // Frames are taken after panel updates: any faster, some would repeat
+    // the one before and an animation of them would run fast.
+    if (!options.frames.empty() && options.frameRate > scenario->panelRate) {
+        return Refuse("--frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
+                          JsonNumber(scenario->panelRate) + " updates a second",
+                      2);
     }
 #if !defined(GAUGE_BENCH_RENDERER)
     if (!options.frames.empty()) {

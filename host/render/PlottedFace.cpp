@@ -1,12 +1,8 @@
 #include "host/render/PlottedFace.h"
 
-#include "host/render/PanelRenderer.h"
-
-PlottedFace::PlottedFace(PanelHost& host) : host(host) {
+PlottedFace::PlottedFace(PanelHost& host) : host(host), renderer(host) {
     host.SetPlotHandler([this] {
-        RenderResult rendered = RenderPanel(this->host);
-        last = std::move(rendered.canvas);
-        problems = std::move(rendered.problems);
+        renderer.Render();
         ++plotCount;
     });
 }

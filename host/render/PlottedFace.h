@@ -5,6 +5,7 @@
 
 #include "host/PanelHost.h"
 #include "host/render/Canvas.h"
+#include "host/render/PanelRenderer.h"
 
 // The host's picture of the face: while attached, every PlotElements call of
 // the gauge (its draw routine) draws the face anew. Attach to one host at a
@@ -18,12 +19,11 @@ public:
 
     int PlotCount() const { return plotCount; }
     // The face as last plotted; 0 x 0 before the first plot.
-    const Canvas& Last() const { return last; }
-    const std::vector<std::string>& Problems() const { return problems; }
+    const Canvas& Last() const { return renderer.Face(); }
+    const std::vector<std::string>& Problems() const { return renderer.Problems(); }
 
 private:
     PanelHost& host;
-    Canvas last{0, 0};
-    std::vector<std::string> problems;
+    PanelRenderer renderer;
     int plotCount = 0;
 };
