@@ -122,8 +122,9 @@ void RgbaRow(const uint32_t* pixels, int width, int scale, uint8_t* out) {
 constexpr uint8_t FilterNone = 0;
 constexpr uint8_t FilterUp = 2;
 
-// libdeflate's level 1 gives files the size of zlib's level 1 in half the
-// time; its level 6 files a little smaller than zlib's default level.
+// libdeflate's level 1 gives smaller files than zlib's level 1 in 60% of
+// its instructions; its level 6 files within 1% of zlib's default level in
+// less time (its level 9 saves another 1% for twice the time).
 int LevelOf(PngCompression compression) {
     return compression == PngCompression::Quick ? 1 : 6;
 }
