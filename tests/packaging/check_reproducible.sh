@@ -8,8 +8,9 @@
 set -eu
 source_dir=$1 art_dir=$2 again_dir=$3
 shift 3
-if [ ! -f "$again_dir/CMakeCache.txt" ]; then
-    cmake -S "$source_dir" -B "$again_dir" -DCMAKE_BUILD_TYPE=Release \
+if ! grep -qsx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$again_dir/CMakeCache.txt"; then
+    rm -rf "$again_dir"
+    cmake -S "$source_dir" -B "$again_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/i686-w64-mingw32.cmake" \
           -DGAUGE_ART_DIR="$art_dir" >/dev/null
 fi
