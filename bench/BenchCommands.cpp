@@ -6,7 +6,6 @@
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
 #include "host/render/PngWriter.h"
-#include "host/render/RenderPng.h"
 #endif
 #include "winshim/ShimControl.h"
 
@@ -171,6 +170,15 @@ void RequirePng(const std::string& command, const std::string& path) {
     }
 }
 
+#if defined(GAUGE_BENCH_RENDERER)
+// The session's renderer, kept from line to line: its bitmap surfaces,
+// canvas and encoder serve every render and frame of the run.
+PanelRenderer& Renderer(BenchSession& session) {
+    static PanelRenderer renderer(session.Host());
+    return renderer;
+}
+#endif
+
 // "render PATH.png [SCALE]": the face as the host shows it after the last
 // update, each pixel magnified SCALE times.
 void Render(BenchSession& session, const Arguments& arguments) {
@@ -179,7 +187,7 @@ void Render(BenchSession& session, const Arguments& arguments) {
     constexpr int64_t LargestScale = 16;
     const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
 #if defined(GAUGE_BENCH_RENDERER)
-    const std::vector<std::string> problems = RenderPng(session.Host(), arguments[0], scale);
+    const std::vector<std::string>& problems = Renderer(session).RenderPng(arguments[0], scale);
 #else
     const std::vector<std::string> problems = {NoRenderer};
 #endif
@@ -209,15 +217,15 @@ void Frame(BenchSession& session, const Arguments& arguments) {
     const auto delayMs = static_cast<int>(ReadInteger(arguments[0], "frame delay", 0, 65535));
     const auto backdrop = arguments.size() == 2 ? ReadHexColour(arguments[1], "backdrop") : -1;
 #if defined(GAUGE_BENCH_RENDERER)
-    RenderResult rendered = RenderPanel(session.Host());
-    if (!rendered.problems.empty()) {
-        throw CommandError{"frame: " + rendered.problems.front()};
-    }
-    if (backdrop >= 0) {
-        rendered.canvas = rendered.canvas.LaidOn(static_cast<uint32_t>(backdrop));
+    PanelRenderer& renderer = Renderer(session);
+    const Canvas& face = renderer.Render();
+    if (!renderer.Problems().empty()) {
+        throw CommandError{"frame: " + renderer.Problems().front()};
     }
     std::string error;
-    if (!Animation().AddFrame(rendered.canvas, delayMs, &error)) {
+    const bool added = backdrop >= 0 ? Animation().AddFrame(face.LaidOn(static_cast<uint32_t>(backdrop)), delayMs, &error)
+                                     : Animation().AddFrame(face, delayMs, &error);
+    if (!added) {
         throw CommandError{"frame: " + error};
     }
 #else

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bench/JsonWriter.h"
@@ -20,7 +21,6 @@
 #endif
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
-#include "host/render/PngWriter.h"
 #endif
 
 namespace {
@@ -77,7 +77,8 @@ std::string AxisJson(const flight::AxisResponse& axis) {
         .Text();
 }
 
-// Writes the face after a panel update whenever a frame is due.
+// Writes the face after a panel update whenever a frame is due: at the
+// first update at or after its time, so no faster than the panel updates.
 class FrameWriter {
 public:
     explicit FrameWriter(const FlyOptions& options) : folder(options.frames), interval(1.0 / options.frameRate) {}
@@ -89,10 +90,12 @@ public:
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", count++);
-        std::string reason;
-        if (!WritePng(RenderPanel(host).canvas, (std::filesystem::path(folder) / name).string(), &reason) &&
-            problem.empty()) {
-            problem = reason;
+        if (!renderer) {
+            renderer.emplace(host);
+        }
+        const std::vector<std::string>& problems = renderer->RenderPng((std::filesystem::path(folder) / name).string());
+        if (!problems.empty() && problem.empty()) {
+            problem = problems.front();
         }
         nextTime += interval;
 #else
@@ -108,6 +111,9 @@ private:
     std::string folder;
     double interval;
     double nextTime = 0.0;
+#if defined(GAUGE_BENCH_RENDERER)
+    std::optional<PanelRenderer> renderer;  // kept for the flight: its surfaces, canvas and encoder
+#endif
 };
 
 // A flight runs its own host and resets the stand-in: it stands alone.
@@ -120,6 +126,13 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     const std::optional<flight::Scenario> scenario = flight::ReadScenario(options.scenario, &error);
     if (!scenario) {
         throw CommandError{error};
+    }
+    // Frames are taken after panel updates: any faster, some would repeat
+    // the one before and an animation of them would run fast.
+    if (!options.frames.empty() && options.frameRate > scenario->panelRate) {
+        return Refuse("--frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
+                          JsonNumber(scenario->panelRate) + " updates a second",
+                      2);
     }
 #if !defined(GAUGE_BENCH_RENDERER)
     if (!options.frames.empty()) {

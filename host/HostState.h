@@ -81,6 +81,7 @@ struct PanelHost::State {
     std::string death;
     // The routine of the outermost call into the gauge while one runs.
     const char* running = nullptr;
+    uint64_t moduleLoads = 0;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};

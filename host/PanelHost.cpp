@@ -115,6 +115,7 @@ std::vector<int32_t> BitmapIds(const GaugeModule& module) {
 
 bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     Unload();
+    ++state->moduleLoads;
     const std::string path = ModulePath(nameOrPath);
     std::string reason;
     std::unique_ptr<GaugeModule> module = LoadGaugeModule(path, reason);
@@ -203,6 +204,10 @@ void RefuseCall(PanelHost::State& state, const char* what, int index) {
 
 bool PanelHost::Loaded() const {
     return state->module != nullptr;
+}
+
+uint64_t PanelHost::ModuleLoads() const {
+    return state->moduleLoads;
 }
 
 ::Linkage* PanelHost::LinkageRecord() {

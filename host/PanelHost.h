@@ -87,6 +87,8 @@ public:
     bool Load(std::string_view nameOrPath, std::string* error = nullptr);
     void Unload();
     bool Loaded() const;
+    // Loads so far: what was made from a module's bitmaps is stale once it changes.
+    uint64_t ModuleLoads() const;
     static std::string ModuleFolder();
 
     ::Linkage* LinkageRecord();

@@ -1,7 +1,10 @@
 #include "loop/FlightCsv.h"
 
+#include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace flight {
 
@@ -11,11 +14,39 @@ constexpr const char* Header =
     "time,pitch,bank,heading,pitchSetpoint,bankSetpoint,heldHeading,headingCommand,pitchCommand,bankCommand,"
     "elevator,aileron,rudder,altitude,airspeed,engaged,vacuum\n";
 
-void WriteRow(std::FILE* file, const FlightSample& s) {
-    std::fprintf(file, "%.4f,%.4f,%.4f,%.4f,%g,%g,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.2f,%.3f,%d,%g\n", s.time, s.pitch,
-                 s.bank, s.heading, s.pitchSetpoint, s.bankSetpoint, s.heldHeading, s.commands.heading,
-                 s.commands.pitch, s.commands.bank, s.surfaces.elevator, s.surfaces.aileron, s.surfaces.rudder,
-                 s.altitude, s.airspeed, s.engaged ? 1 : 0, s.vacuum);
+// Room for a row of 17 fields, each up to the widest double in "%.4f"
+// (a sign, 309 digits, a point and 4 decimals).
+constexpr ptrdiff_t FieldRoom = 320;
+constexpr size_t RowRoom = 17 * FieldRoom;
+constexpr size_t FlushAt = 1 << 16;
+
+// Each field as printf's "%.Nf", "%g" and "%d" print it (to_chars with a
+// precision is specified so), without printf's reading of a format per row.
+struct RowText {
+    char* cursor;
+
+    RowText& Fixed(double value, int decimals) {
+        return Field(std::to_chars(cursor, cursor + FieldRoom, value, std::chars_format::fixed, decimals));
+    }
+    RowText& General(double value) { return Field(std::to_chars(cursor, cursor + FieldRoom, value, std::chars_format::general, 6)); }
+    RowText& Whole(int value) { return Field(std::to_chars(cursor, cursor + FieldRoom, value)); }
+    RowText& Field(std::to_chars_result written) {
+        cursor = written.ptr;
+        *cursor++ = ',';
+        return *this;
+    }
+};
+
+// Writes the row at out and returns where it ends.
+char* WriteRow(char* out, const FlightSample& s) {
+    RowText row{out};
+    row.Fixed(s.time, 4).Fixed(s.pitch, 4).Fixed(s.bank, 4).Fixed(s.heading, 4);
+    row.General(s.pitchSetpoint).General(s.bankSetpoint).Fixed(s.heldHeading, 4);
+    row.Whole(s.commands.heading).Whole(s.commands.pitch).Whole(s.commands.bank);
+    row.Fixed(s.surfaces.elevator, 4).Fixed(s.surfaces.aileron, 4).Fixed(s.surfaces.rudder, 4);
+    row.Fixed(s.altitude, 2).Fixed(s.airspeed, 3).Whole(s.engaged ? 1 : 0).General(s.vacuum);
+    row.cursor[-1] = '\n';
+    return row.cursor;
 }
 
 }  // namespace
@@ -27,9 +58,16 @@ bool WriteFlightCsv(const FlightRecord& record, const std::string& path, std::st
         return false;
     }
     std::fputs(Header, file.get());
+    std::vector<char> text(FlushAt + RowRoom);
+    char* end = text.data();
     for (const FlightSample& sample : record.samples) {
-        WriteRow(file.get(), sample);
+        end = WriteRow(end, sample);
+        if (end - text.data() >= static_cast<ptrdiff_t>(FlushAt)) {
+            std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), file.get());
+            end = text.data();
+        }
     }
+    std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), file.get());
     if (std::ferror(file.get()) != 0) {
         *error = "cannot write " + path;
         return false;

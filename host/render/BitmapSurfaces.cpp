@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <utility>
+
 #include "host/Bitmaps.h"
 
 namespace {
@@ -45,21 +47,51 @@ cairo_surface_t* PaintedPixels(const LoadedBitmap& bitmap, Painted painted) {
 }  // namespace
 
 BitmapSurfaces::~BitmapSurfaces() {
-    for (auto& [key, surface] : made) {
-        cairo_surface_destroy(surface);
+    Clear();
+}
+
+void BitmapSurfaces::Clear() {
+    for (auto& [key, entry] : made) {
+        cairo_surface_destroy(entry.surface);
+    }
+    made.clear();
+    if (faceScratch != nullptr) {
+        cairo_surface_destroy(std::exchange(faceScratch, nullptr));
+    }
+}
+
+void BitmapSurfaces::Refresh() {
+    if (host.ModuleLoads() != moduleLoads) {
+        Clear();
+        moduleLoads = host.ModuleLoads();
     }
 }
 
 cairo_surface_t* BitmapSurfaces::Picture(int32_t resourceId) {
-    return Made(resourceId, Use::Picture);
+    return Surface(resourceId, Use::Picture);
 }
 
 cairo_surface_t* BitmapSurfaces::WindowArea(int32_t resourceId) {
-    return Made(resourceId, Use::WindowArea);
+    return Surface(resourceId, Use::WindowArea);
 }
 
 cairo_surface_t* BitmapSurfaces::WindowOverlay(int32_t resourceId) {
-    return Made(resourceId, Use::WindowOverlay);
+    return Surface(resourceId, Use::WindowOverlay);
+}
+
+cairo_surface_t* BitmapSurfaces::FaceScratch() {
+    const PixelSize face = host.FaceSize();
+    if (face.width <= 0 || face.height <= 0) {
+        return nullptr;
+    }
+    if (faceScratch != nullptr && (cairo_image_surface_get_width(faceScratch) != face.width ||
+                                   cairo_image_surface_get_height(faceScratch) != face.height)) {
+        cairo_surface_destroy(std::exchange(faceScratch, nullptr));
+    }
+    if (faceScratch == nullptr) {
+        faceScratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, face.width, face.height);
+    }
+    return faceScratch;
 }
 
 PixelSize BitmapSurfaces::Size(int32_t resourceId) const {
@@ -67,14 +99,23 @@ PixelSize BitmapSurfaces::Size(int32_t resourceId) const {
     return bitmap != nullptr ? PixelSize{bitmap->width, bitmap->height} : PixelSize{0, 0};
 }
 
-cairo_surface_t* BitmapSurfaces::Made(int32_t resourceId, Use use) {
-    const auto key = std::make_pair(resourceId, use);
-    if (auto found = made.find(key); found != made.end()) {
-        return found->second;
-    }
+cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     const LoadedBitmap* bitmap = host.Bitmap(resourceId);
     if (bitmap == nullptr || bitmap->pixels == nullptr || bitmap->width <= 0 || bitmap->height <= 0) {
         return nullptr;
+    }
+    const auto key = std::make_pair(resourceId, use);
+    const auto found = made.find(key);
+    if (found != made.end()) {
+        const Made& entry = found->second;
+        const bool same = entry.bitmap == bitmap && entry.pixels == bitmap->pixels &&
+                          cairo_image_surface_get_width(entry.surface) == bitmap->width &&
+                          cairo_image_surface_get_height(entry.surface) == bitmap->height;
+        if (same) {
+            return entry.surface;
+        }
+        cairo_surface_destroy(entry.surface);
+        made.erase(found);
     }
     cairo_surface_t* surface = nullptr;
     switch (use) {
@@ -87,7 +128,8 @@ cairo_surface_t* BitmapSurfaces::Made(int32_t resourceId, Use use) {
         case Use::WindowOverlay:
             surface = PaintedPixels(*bitmap, [](uint32_t rgb) { return rgb != PureBlack && rgb != WindowMarker; });
             break;
+
     }
-    made.emplace(key, surface);
+    made.emplace(key, Made{bitmap, bitmap->pixels, surface});
     return surface;
 }

@@ -11,7 +11,9 @@ typedef struct _cairo_surface cairo_surface_t;
 // Cairo surfaces made from a loaded module's bitmaps on first use, by the
 // host's conventions: pure black is never painted; in a window bitmap the
 // near-black (1,1,1) marks where its strip or sprite shows, and its other
-// non-black pixels are painted over that.
+// non-black pixels are painted over that. Kept from render to render: one is
+// made again only when its bitmap changed, and all go when another module
+// was loaded.
 class BitmapSurfaces {
 public:
     explicit BitmapSurfaces(const PanelHost& host) : host(host) {}
@@ -19,17 +21,32 @@ public:
     BitmapSurfaces(const BitmapSurfaces&) = delete;
     BitmapSurfaces& operator=(const BitmapSurfaces&) = delete;
 
+    // Lets go of every surface if the host loaded a module since the last call.
+    void Refresh();
+
     // Null when the module has no bitmap of that number.
     cairo_surface_t* Picture(int32_t resourceId);
     cairo_surface_t* WindowArea(int32_t resourceId);     // alpha only: opaque on (1,1,1)
     cairo_surface_t* WindowOverlay(int32_t resourceId);  // neither black nor (1,1,1)
+    // Of the face's size: where what shows through a window is
+    // drawn before it is masked. A smaller one would sample a turned sprite
+    // from other starting points, and round some pixels otherwise.
+    cairo_surface_t* FaceScratch();
 
     PixelSize Size(int32_t resourceId) const;
 
 private:
     enum class Use { Picture, WindowArea, WindowOverlay };
-    cairo_surface_t* Made(int32_t resourceId, Use use);
+    struct Made {
+        const LoadedBitmap* bitmap;  // what it was made from, with these pixels
+        const void* pixels;
+        cairo_surface_t* surface;
+    };
+    cairo_surface_t* Surface(int32_t resourceId, Use use);
+    void Clear();
 
     const PanelHost& host;
-    std::map<std::pair<int32_t, Use>, cairo_surface_t*> made;
+    uint64_t moduleLoads = 0;
+    std::map<std::pair<int32_t, Use>, Made> made;
+    cairo_surface_t* faceScratch = nullptr;
 };

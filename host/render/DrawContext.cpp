@@ -27,15 +27,21 @@ cairo_surface_t* DrawContext::Picture(const ElementState& element, int32_t resou
     return picture;
 }
 
-bool DrawContext::Window(const ElementState& element, int32_t resourceId, cairo_surface_t*& area,
-                         cairo_surface_t*& overlay) {
-    area = bitmaps.WindowArea(resourceId);
-    overlay = bitmaps.WindowOverlay(resourceId);
-    if (area == nullptr || overlay == nullptr) {
+bool DrawContext::Window(const ElementState& element, int32_t resourceId, WindowSurfaces& window) {
+    window.area = bitmaps.WindowArea(resourceId);
+    window.overlay = bitmaps.WindowOverlay(resourceId);
+    window.scratch = bitmaps.FaceScratch();
+    if (window.area == nullptr || window.overlay == nullptr || window.scratch == nullptr) {
         Problem(element, "the module has no window bitmap " + ResourceName(resourceId));
         return false;
     }
     return true;
+}
+
+void ClearSurface(cairo_t* cr) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, int filter) {
@@ -44,16 +50,21 @@ void PaintSurface(cairo_t* cr, cairo_surface_t* surface, int filter) {
     cairo_paint(cr);
 }
 
-void ThroughWindow(cairo_t* cr, const ElementState& element, cairo_surface_t* area,
-                   cairo_surface_t* overlay, const std::function<void()>& paint) {
+// What shows through the window is drawn on the kept scratch surface, as it
+// was on a group of the face's size, without making one each time.
+void ThroughWindow(cairo_t* cr, const ElementState& element, const WindowSurfaces& window,
+                   const std::function<void(cairo_t*)>& paint) {
     const double x = element.position.x;
     const double y = element.position.y;
-    cairo_push_group(cr);
-    paint();
-    cairo_pop_group_to_source(cr);
-    cairo_mask_surface(cr, area, x, y);
+    cairo_t* behind = cairo_create(window.scratch);
+    ClearSurface(behind);
+    paint(behind);
+    cairo_destroy(behind);
+    cairo_surface_flush(window.scratch);
     cairo_save(cr);
+    cairo_set_source_surface(cr, window.scratch, 0, 0);
+    cairo_mask_surface(cr, window.area, x, y);
     cairo_translate(cr, x, y);
-    PaintSurface(cr, overlay, CAIRO_FILTER_NEAREST);
+    PaintSurface(cr, window.overlay, CAIRO_FILTER_NEAREST);
     cairo_restore(cr);
 }

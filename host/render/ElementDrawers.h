@@ -10,6 +10,12 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 
+struct WindowSurfaces {
+    cairo_surface_t* area;     // where the window shows what lies behind it
+    cairo_surface_t* overlay;  // the window's own pixels, painted over that
+    cairo_surface_t* scratch;  // the face's size, drawn on anew each time
+};
+
 // What every element drawer gets: the face's Cairo context, the module's
 // bitmaps, and a list to say what it could not draw.
 struct DrawContext {
@@ -20,9 +26,8 @@ struct DrawContext {
     void Problem(const ElementState& element, const std::string& what);
     // The bitmap with black left unpainted, or null with a problem said.
     cairo_surface_t* Picture(const ElementState& element, int32_t resourceId);
-    // The window bitmap's marked area and its overlay, or false with a problem said.
-    bool Window(const ElementState& element, int32_t resourceId, cairo_surface_t*& area,
-                cairo_surface_t*& overlay);
+    // The window bitmap's surfaces, or false with a problem said.
+    bool Window(const ElementState& element, int32_t resourceId, WindowSurfaces& window);
 };
 
 // One drawer per element kind. Each leaves the context's state as it found it.
@@ -34,10 +39,14 @@ void DrawIcon(DrawContext& context, const ElementState& element);
 void DrawMovingImage(DrawContext& context, const ElementState& element);
 void DrawSprite(DrawContext& context, const ElementState& element);
 
+// Makes the context's whole surface transparent, as a new one is.
+void ClearSurface(cairo_t* cr);
+
 // Paints the surface at the current transform's origin, sampled with filter.
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, int filter);
 
-// Draws what paint() draws only where the window bitmap at the element's
-// position marks its area, then the window's own pixels over it.
-void ThroughWindow(cairo_t* cr, const ElementState& element, cairo_surface_t* area,
-                   cairo_surface_t* overlay, const std::function<void()>& paint);
+// Draws what paint draws (into the context it is given, in face
+// coordinates) only where the window bitmap at the element's position marks
+// its area, then the window's own pixels over it.
+void ThroughWindow(cairo_t* cr, const ElementState& element, const WindowSurfaces& window,
+                   const std::function<void(cairo_t*)>& paint);

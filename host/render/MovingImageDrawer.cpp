@@ -27,19 +27,16 @@ double StripShift(double value, double minimum, double maximum, int overhang) {
 void DrawMovingImage(DrawContext& context, const ElementState& element) {
     const auto* strip = reinterpret_cast<const MovingImageElement*>(element.record);
     cairo_surface_t* picture = context.Picture(element, element.resourceId);
-    cairo_surface_t* area = nullptr;
-    cairo_surface_t* overlay = nullptr;
+    WindowSurfaces window{};
     const int32_t windowId = CompanionBitmap(element.resourceId);
-    if (picture == nullptr || !context.Window(element, windowId, area, overlay)) {
+    if (picture == nullptr || !context.Window(element, windowId, window)) {
         return;
     }
     const int overhang = context.bitmaps.Size(element.resourceId).width - context.bitmaps.Size(windowId).width;
     const double shift = StripShift(ShownValue(element, 0), strip->xMinimum, strip->xMaximum, overhang);
     const int x = element.position.x - WholePixels(shift);
-    ThroughWindow(context.cr, element, area, overlay, [&] {
-        cairo_save(context.cr);
-        cairo_translate(context.cr, x, element.position.y);
-        PaintSurface(context.cr, picture, CAIRO_FILTER_NEAREST);
-        cairo_restore(context.cr);
+    ThroughWindow(context.cr, element, window, [&](cairo_t* cr) {
+        cairo_translate(cr, x, element.position.y);
+        PaintSurface(cr, picture, CAIRO_FILTER_NEAREST);
     });
 }

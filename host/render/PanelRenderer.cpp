@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <iterator>
+#include <utility>
 
 #include "host/render/BitmapSurfaces.h"
 #include "host/render/ElementDrawers.h"
@@ -23,16 +24,26 @@ Drawer DrawerOf(int32_t kind) {
 
 }  // namespace
 
-RenderResult RenderPanel(const PanelHost& host, const RenderOptions& options) {
+PanelRenderer::PanelRenderer(const PanelHost& host, PngCompression compression)
+    : host(host), bitmaps(host), encoder(compression) {}
+
+const Canvas& PanelRenderer::Render(const RenderOptions& options) {
+    problems.clear();
     const PixelSize face = host.FaceSize();
-    RenderResult result{Canvas(face.width, face.height), {}};
-    if (face.width <= 0 || face.height <= 0) {
-        result.problems.push_back("no face to draw: no gauge installed, or its root has no bitmap");
-        return result;
+    const bool kept = canvas.Width() == face.width && canvas.Height() == face.height;
+    if (!kept) {
+        canvas = Canvas(face.width, face.height);
     }
-    BitmapSurfaces bitmaps(host);
-    cairo_t* cr = cairo_create(result.canvas.Surface());
-    DrawContext context{cr, bitmaps, result.problems};
+    if (face.width <= 0 || face.height <= 0) {
+        problems.push_back("no face to draw: no gauge installed, or its root has no bitmap");
+        return canvas;
+    }
+    bitmaps.Refresh();
+    cairo_t* cr = cairo_create(canvas.Surface());
+    if (kept) {
+        ClearSurface(cr);
+    }
+    DrawContext context{cr, bitmaps, problems};
     for (const ElementState& element : host.Elements()) {
         if (options.include && !options.include(element)) {
             continue;
@@ -49,6 +60,25 @@ RenderResult RenderPanel(const PanelHost& host, const RenderOptions& options) {
         }
     }
     cairo_destroy(cr);
-    cairo_surface_flush(result.canvas.Surface());
-    return result;
+    cairo_surface_flush(canvas.Surface());
+    return canvas;
+}
+
+Canvas PanelRenderer::TakeCanvas() {
+    return std::exchange(canvas, Canvas(0, 0));
+}
+
+const std::vector<std::string>& PanelRenderer::RenderPng(const std::string& path, int scale) {
+    Render();
+    std::string error;
+    if (!encoder.Write(canvas, path, &error, scale)) {
+        problems.push_back(error);
+    }
+    return problems;
+}
+
+RenderResult RenderPanel(const PanelHost& host, const RenderOptions& options) {
+    PanelRenderer renderer(host);
+    renderer.Render(options);
+    return {renderer.TakeCanvas(), renderer.Problems()};
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/PanelHost.h"
+#include "host/render/BitmapSurfaces.h"
 #include "host/render/Canvas.h"
+#include "host/render/PngWriter.h"
 
 struct RenderOptions {
     // Draws only the elements this accepts (all when empty); tests use it to
@@ -13,13 +16,48 @@ struct RenderOptions {
     std::function<bool(const ElementState&)> include;
 };
 
+// Draws the loaded gauge's element tree onto a canvas of the face's size as
+// the host shows it after the last update: the elements in drawing order,
+// each by its kind from the module's bitmaps. Before an update every value
+// counts as 0 and every string as empty.
+//
+// Kept for the life of a panel, it keeps what a render needs from one to the
+// next: the bitmaps as Cairo surfaces (made again when the module or a
+// bitmap changes), the canvas (made again when the face's size changes) and
+// the PNG encoder with its buffers, so that a render after the first
+// allocates no large block. Let it go before the host goes.
+class PanelRenderer {
+public:
+    explicit PanelRenderer(const PanelHost& host, PngCompression compression = PngCompression::Quick);
+    PanelRenderer(const PanelRenderer&) = delete;
+    PanelRenderer& operator=(const PanelRenderer&) = delete;
+
+    // The face drawn anew; valid until the next Render. Problems() says what
+    // could not be drawn.
+    const Canvas& Render(const RenderOptions& options = {});
+    const std::vector<std::string>& Problems() const { return problems; }
+    const Canvas& Face() const { return canvas; }  // the last render's; 0 x 0 before the first
+    // Takes the last render's canvas away; the next Render makes a new one.
+    Canvas TakeCanvas();
+
+    // Renders and writes the face as a PNG file, each pixel magnified scale
+    // times. What went wrong, one line each; empty when all went well.
+    const std::vector<std::string>& RenderPng(const std::string& path, int scale = 1);
+    PngEncoder& Encoder() { return encoder; }
+
+private:
+    const PanelHost& host;
+    BitmapSurfaces bitmaps;
+    Canvas canvas{0, 0};
+    std::vector<std::string> problems;
+    PngEncoder encoder;
+};
+
 struct RenderResult {
     Canvas canvas;
     std::vector<std::string> problems;  // what could not be drawn, one line each
 };
 
-// Draws the loaded gauge's element tree onto a canvas of the face's size as
-// the host shows it after the last update: the elements in drawing order,
-// each by its kind from the module's bitmaps. Before an update every value
-// counts as 0 and every string as empty.
+// One render with a renderer of its own: for a picture now and then; keep a
+// PanelRenderer for many.
 RenderResult RenderPanel(const PanelHost& host, const RenderOptions& options = {});

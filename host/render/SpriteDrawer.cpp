@@ -24,21 +24,18 @@ double TextureScale(float scale) {
 void DrawSprite(DrawContext& context, const ElementState& element) {
     const auto* sprite = reinterpret_cast<const SpriteElement*>(element.record);
     cairo_surface_t* texture = context.Picture(element, element.resourceId);
-    cairo_surface_t* area = nullptr;
-    cairo_surface_t* overlay = nullptr;
-    if (texture == nullptr || !context.Window(element, CompanionBitmap(element.resourceId), area, overlay)) {
+    WindowSurfaces window{};
+    if (texture == nullptr || !context.Window(element, CompanionBitmap(element.resourceId), window)) {
         return;
     }
     const PixelSize size = context.bitmaps.Size(element.resourceId);
     const PixelPoint centre = element.record->pivot;
     const double scaleX = TextureScale(sprite->textureScaleX);
     const double scaleY = TextureScale(sprite->textureScaleY);
-    cairo_t* cr = context.cr;
-    ThroughWindow(cr, element, area, overlay, [&] {
+    ThroughWindow(context.cr, element, window, [&](cairo_t* cr) {
         if (scaleX == 0.0 || scaleY == 0.0) {
             return;
         }
-        cairo_save(cr);
         cairo_translate(cr, centre.x, centre.y);
         // Face y runs down: counter-clockwise on the face is Cairo's negative turn.
         cairo_rotate(cr, -TurnRadians(ShownValue(element, 2)));
@@ -46,6 +43,5 @@ void DrawSprite(DrawContext& context, const ElementState& element) {
         cairo_scale(cr, scaleX, scaleY);
         cairo_translate(cr, -size.width / 2.0, -size.height / 2.0);
         PaintSurface(cr, texture, CAIRO_FILTER_BILINEAR);
-        cairo_restore(cr);
     });
 }

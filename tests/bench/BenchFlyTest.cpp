@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,6 +50,30 @@ bank = 10
         ++rows;
     }
     EXPECT_EQ(rows, 12 * 120 + 1);
+}
+
+// Frames are taken after panel updates: one a panel update at most.
+TEST(BenchFly, WritesAFrameAtEachPanelUpdateAtThePanelsRate) {
+    const std::string scenario = Written("frames.toml", "duration = 2\npanelRate = 18\n");
+    const std::string folder = TempPath("frames");
+    std::filesystem::remove_all(folder);
+    const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
+                                      TempPath("frames.csv") + " --frames " + folder + " --frame-rate 18");
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_TRUE(Contains(run.lines[0], R"("frames":36,)")) << run.lines[0];
+    const auto files = std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator());
+    EXPECT_EQ(files, 36);
+}
+
+TEST(BenchFly, RefusesFramesFasterThanThePanelUpdates) {
+    const std::string scenario = Written("fast-frames.toml", "duration = 2\npanelRate = 18\n");
+    const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
+                                      TempPath("fast-frames.csv") + " --frames " + TempPath("fast-frames") +
+                                      " --frame-rate 30");
+    EXPECT_EQ(run.exitStatus, 2);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0], R"({"error":"--frame-rate 30 is faster than the panel's 18 updates a second"})");
 }
 
 TEST(BenchFly, RefusesABadScenarioNamingTheLineAndKey) {

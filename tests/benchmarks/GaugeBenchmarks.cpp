@@ -6,7 +6,7 @@
 
 #include "host/PanelHost.h"
 #include "tests/benchmarks/BenchmarkPanels.h"
-#include "host/render/RenderPng.h"
+#include "host/render/PanelRenderer.h"
 #include "winshim/ShimControl.h"
 
 namespace {
@@ -57,13 +57,15 @@ void AutopilotEngagedUpdate(benchmark::State& state) {
 BENCHMARK(AutopilotEngagedUpdate);
 
 // A face as the bench's render command draws and writes it at scale 1 (here
-// into /dev/null): the drawing, the straight colours and the compression.
+// into /dev/null) with the renderer it keeps: the drawing, the straight
+// colours and the compression.
 void FaceRender(benchmark::State& state, void (*install)(PanelHost&)) {
     PanelHost host;
     install(host);
     host.Update();
+    PanelRenderer renderer(host);
     for (auto _ : state) {
-        if (!RenderPng(host, "/dev/null").empty()) {
+        if (!renderer.RenderPng("/dev/null").empty()) {
             state.SkipWithError("the face cannot be drawn");
             break;
         }

@@ -286,6 +286,28 @@ TEST_F(DraveloRender, NumberIsDrawnInTheRecordsFont) {
     EXPECT_GT(ink.size(), 350u) << "bold strokes";
 }
 
+// A renderer kept from render to render draws each face as a new one would:
+// its canvas and scratch start clear, and its bitmaps follow the module.
+TEST_F(AutopilotRender, AKeptRendererDrawsEveryFaceAsANewOneWould) {
+    PanelRenderer kept(host);
+    const std::vector<std::pair<int32_t, double>> states[] = {
+        {{GyroHeadingToken, 0}, {HeldHeadingToken, 0}, {PitchAttitudeToken, 0}, {BankAngleToken, 0}},
+        {{GyroHeadingToken, 123}, {HeldHeadingToken, 140}, {PitchAttitudeToken, -5}, {BankAngleToken, 15}},
+        {{GyroHeadingToken, 310}, {HeldHeadingToken, 275}, {PitchAttitudeToken, 8}, {BankAngleToken, -25}},
+    };
+    for (size_t i = 0; i < std::size(states); ++i) {
+        const Canvas fresh = RenderWith({}, states[i]);
+        const Canvas& again = kept.Render();
+        EXPECT_TRUE(kept.Problems().empty()) << JoinLines(kept.Problems());
+        ExpectSamePixels(again, fresh, "state " + std::to_string(i));
+    }
+    host.Unload();
+    std::string error;
+    ASSERT_TRUE(host.Load("dravelo", &error)) << error;
+    InstallAndUpdate();
+    ExpectSamePixels(kept.Render(), RenderChecked(host), "dravelo drawn after the autopilot");
+}
+
 struct CommandRun {
     std::vector<std::string> lines;
     int exitStatus;

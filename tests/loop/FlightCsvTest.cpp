@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "loop/FlightCsv.h"
+
+namespace {
+
+// The row as the writer printed it with fprintf before it was rewritten for
+// speed: files written since must be the same to the byte.
+std::string PrintedRow(const flight::FlightSample& s) {
+    char row[4096];
+    std::snprintf(row, sizeof row, "%.4f,%.4f,%.4f,%.4f,%g,%g,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.2f,%.3f,%d,%g\n",
+                  s.time, s.pitch, s.bank, s.heading, s.pitchSetpoint, s.bankSetpoint, s.heldHeading,
+                  s.commands.heading, s.commands.pitch, s.commands.bank, s.surfaces.elevator, s.surfaces.aileron,
+                  s.surfaces.rudder, s.altitude, s.airspeed, s.engaged ? 1 : 0, s.vacuum);
+    return row;
+}
+
+flight::FlightSample Sample(double value, int32_t command, bool engaged) {
+    flight::FlightSample s;
+    s.time = s.pitch = s.bank = s.heading = value;
+    s.pitchSetpoint = s.bankSetpoint = s.heldHeading = value;
+    s.commands = {.heading = command, .pitch = -command, .bank = command / 3};
+    s.surfaces = {.elevator = value, .aileron = -value, .rudder = value / 7};
+    s.altitude = s.airspeed = s.vacuum = value;
+    s.engaged = engaged;
+    return s;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Halfway cases, both zeros, values %g prints in exponent form, the widest
+// double, and what a diverging flight could print: every field as printf did.
+TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,     -0.0,    1.0 / 3,  -2.5,    0.00005, 0.00015, -0.00005, 123.45678,
+                             5.2,     1e-7,    1234567.0, 9.87654321e12, -1e300, std::numeric_limits<double>::max(),
+                             Infinity, -Infinity, std::nan(""), -std::nan(""), 359.99995, 1e21};
+    const int32_t commands[] = {0, 1, -1, 7, 12345, std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max()};
+    flight::FlightRecord record;
+    std::string expected =
+        "time,pitch,bank,heading,pitchSetpoint,bankSetpoint,heldHeading,headingCommand,pitchCommand,bankCommand,"
+        "elevator,aileron,rudder,altitude,airspeed,engaged,vacuum\n";
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const flight::FlightSample sample = Sample(values[i], commands[i % std::size(commands)], i % 2 == 1);
+        record.samples.push_back(sample);
+        expected += PrintedRow(sample);
+    }
+    // Enough rows to pass the writer's flushes of its buffer.
+    for (int i = 0; i < 3000; ++i) {
+        const flight::FlightSample sample = Sample(i / 120.0 - 7.77, i * 3 - 4000, i % 5 == 0);
+        record.samples.push_back(sample);
+        expected += PrintedRow(sample);
+    }
+    const std::string path = ::testing::TempDir() + "flight-csv-rows.csv";
+    std::string error;
+    ASSERT_TRUE(flight::WriteFlightCsv(record, path, &error)) << error;
+    const std::string written = ReadAll(path);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "the first difference is at byte "
+                                     << std::mismatch(written.begin(), written.end(), expected.begin()).first -
+                                            written.begin();
+}
+
+TEST(FlightCsv, RefusesAPathItCannotWrite) {
+    std::string error;
+    EXPECT_FALSE(flight::WriteFlightCsv({}, "/nonexistent-folder/flight.csv", &error));
+    EXPECT_EQ(error, "cannot write /nonexistent-folder/flight.csv");
+}
+
+}  // namespace
