@@ -130,9 +130,8 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     // Frames are taken after panel updates: any faster, some would repeat
     // the one before and an animation of them would run fast.
     if (!options.frames.empty() && options.frameRate > scenario->panelRate) {
-        return Refuse("--frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
-                          JsonNumber(scenario->panelRate) + " updates a second",
-                      2);
+        throw CommandError{"--frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
+                           JsonNumber(scenario->panelRate) + " updates a second"};
     }
 #if !defined(GAUGE_BENCH_RENDERER)
     if (!options.frames.empty()) {

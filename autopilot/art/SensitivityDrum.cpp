@@ -66,7 +66,7 @@ bool DrumCoversAtEverySetting(const SensitivityReadout& readout, int x, int y) {
     const double fx = x + 0.5 - readout.drumPosition.x;
     const double fy = y + 0.5 - readout.drumPosition.y;
     for (int setting = -mostSetting; setting <= mostSetting; ++setting) {
-        const double turn = Radians(setting * drumDegreesPerStep);
+        const double turn = Radians(setting * DrumDegreesPerStep);
         const double u = std::cos(turn) * fx + std::sin(turn) * fy + drumPivot.x;
         const double v = -std::sin(turn) * fx + std::cos(turn) * fy + drumPivot.y;
         if (!DialOpaqueAt(u, v)) {

@@ -71,7 +71,7 @@ TEST(BenchFly, RefusesFramesFasterThanThePanelUpdates) {
     const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
                                       TempPath("fast-frames.csv") + " --frames " + TempPath("fast-frames") +
                                       " --frame-rate 30");
-    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.exitStatus, 1);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0], R"({"error":"--frame-rate 30 is faster than the panel's 18 updates a second"})");
 }
