@@ -1,7 +1,8 @@
 #include "loop/FlightCsv.h"
 
 #include <cstdio>
-#include <memory>
+
+#include "host/WholeFile.h"
 
 namespace flight {
 
@@ -20,21 +21,12 @@ void WriteRow(std::FILE* file, const FlightSample& s) {
 
 }  // namespace
 
-bool WriteFlightCsv(const FlightRecord& record, const std::string& path, std::string* error) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
-    if (file == nullptr) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    std::fputs(Header, file.get());
+bool WriteFlightCsv(const FlightRecord& record, WholeFile& file, std::string* error) {
+    std::fputs(Header, file.Stream());
     for (const FlightSample& sample : record.samples) {
-        WriteRow(file.get(), sample);
+        WriteRow(file.Stream(), sample);
     }
-    if (std::ferror(file.get()) != 0) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return file.Commit(error);
 }
 
 }  // namespace flight

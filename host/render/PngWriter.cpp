@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string_view>
+
+#include "host/WholeFile.h"
 
 // Our own PNG encoding, always 8-bit RGBA, so that every frame of an
 // animation shares the first one's format whatever its pixels.
@@ -145,10 +146,7 @@ bool CompressedImage(const Canvas& canvas, int scale, PngCompression compression
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return file.good() || Fail(error, "cannot write " + path);
+    return WriteWholeFile(path, bytes, error);
 }
 
 struct ChangedBox {
