@@ -35,7 +35,8 @@ void DrawMovingImage(DrawContext& context, const ElementState& element) {
     }
     const int overhang = context.bitmaps.Size(element.resourceId).width - context.bitmaps.Size(windowId).width;
     const double shift = StripShift(ShownValue(element, 0), strip->xMinimum, strip->xMaximum, overhang);
-    const int x = element.position.x - WholePixels(shift);
+    // In doubles: the gauge's place less a million pixels may pass 32 bits.
+    const double x = static_cast<double>(element.position.x) - WholePixels(shift);
     ThroughWindow(context.cr, element, area, overlay, [&] {
         cairo_save(context.cr);
         cairo_translate(context.cr, x, element.position.y);
