@@ -166,7 +166,7 @@ constexpr const char* NoRenderer =
 
 void RequirePng(const std::string& command, const std::string& path) {
     if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
-        throw CommandError{command + ": '" + path + "': the bench writes PNG only; name a .png file"};
+        throw CommandError{command + ": " + Quoted(path) + ": the bench writes PNG only; name a .png file"};
     }
 }
 

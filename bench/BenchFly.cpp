@@ -1,12 +1,17 @@
 // fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N]: flies the
 // scenario with the autopilot and the light aircraft, writes the flight as
-// CSV and, with --frames, the face as PNG frames, and prints the trim and
-// the response of pitch, bank and heading as JSON lines. A bench built
+// CSV with --csv and the face as PNG frames with --frames, and prints the
+// trim and the response of pitch, bank and heading as JSON lines. Every path
+// is checked before the flight: one it cannot use is refused (exit 2). A bench built
 // without the flight model (the 32-bit one) answers it with an error.
 #include "bench/BenchSession.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +24,7 @@
 #include "loop/ResponseMetrics.h"
 #include "loop/ScenarioFile.h"
 #endif
+#include "host/WholeFile.h"
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
 #endif
@@ -31,32 +37,43 @@ constexpr const char* Usage = "fly SCENARIO [--csv PATH] [--frames DIR] [--frame
 
 struct FlyOptions {
     std::string scenario;
-    std::string csv;
+    std::string csv;          // none if empty
     std::string frames;       // a folder for frame-NNNN.png, none if empty
     double frameRate = 8.0;   // frames a second of flight
 };
 
+[[noreturn]] void Misused(const std::string& problem) {
+    throw CommandError{"fly: " + problem + "; usage: " + Usage, 2};
+}
+
 FlyOptions ReadOptions(const Arguments& arguments) {
     FlyOptions options;
     options.scenario = arguments[0];
-    options.csv = std::filesystem::path(options.scenario).stem().string() + ".csv";
+    if (options.scenario.starts_with("--")) {
+        Misused("the scenario comes first, not " + Quoted(options.scenario));
+    }
     for (size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
+        if (option != "--csv" && option != "--frames" && option != "--frame-rate") {
+            Misused("unknown option " + Quoted(option));
+        }
         if (i + 1 >= arguments.size()) {
-            throw CommandError{std::string("usage: ") + Usage};
+            Misused(option + " needs a value");
         }
         const std::string& value = arguments[i + 1];
         if (option == "--csv") {
             options.csv = value;
         } else if (option == "--frames") {
             options.frames = value;
-        } else if (option == "--frame-rate") {
-            options.frameRate = ReadDouble(value, "frame rate");
-            if (!(options.frameRate >= 1.0 && options.frameRate <= 60.0)) {
-                throw CommandError{"frame rate " + value + " is out of range (1 to 60)"};
-            }
         } else {
-            throw CommandError{std::string("usage: ") + Usage};
+            try {
+                options.frameRate = ReadDouble(value, "--frame-rate");
+            } catch (const CommandError& error) {
+                Misused(error.message);
+            }
+            if (!(options.frameRate >= 1.0 && options.frameRate <= 60.0)) {
+                Misused("--frame-rate " + Quoted(value) + " is out of range: 1 to 60 frames a second of flight");
+            }
         }
     }
     return options;
@@ -116,6 +133,22 @@ private:
 #endif
 };
 
+// A folder for the frames, made now if missing: the flight starts only once
+// every place it writes to is known good.
+void PrepareFrames(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw CommandError{"fly: cannot make the frames folder " + folder + ": " + error.message(), 2};
+    }
+    if (!std::filesystem::is_directory(folder, error)) {
+        throw CommandError{"fly: cannot write frames into " + folder + ": it is not a directory", 2};
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        throw CommandError{"fly: cannot write frames into " + folder + ": " + std::strerror(errno), 2};
+    }
+}
+
 // A flight runs its own host and resets the stand-in: it stands alone.
 void Fly(BenchSession& session, const Arguments& arguments) {
     if (session.Host().Loaded()) {
@@ -123,7 +156,11 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     }
     const FlyOptions options = ReadOptions(arguments);
     std::string error;
-    const std::optional<flight::Scenario> scenario = flight::ReadScenario(options.scenario, &error);
+    const std::optional<std::string> text = flight::ReadScenarioText(options.scenario, &error);
+    if (!text) {
+        throw CommandError{"fly: " + error, 2};
+    }
+    const std::optional<flight::Scenario> scenario = flight::ParseScenario(*text, options.scenario, &error);
     if (!scenario) {
         throw CommandError{error};
     }
@@ -138,28 +175,30 @@ void Fly(BenchSession& session, const Arguments& arguments) {
         throw CommandError{"this bench draws nothing (it is built without the renderer)"};
     }
 #endif
-    FrameWriter frames(options);
-    if (!options.frames.empty()) {
-        std::filesystem::create_directories(options.frames);
+    WholeFile csv(options.csv);
+    if (!options.csv.empty() && !csv.Open(&error)) {
+        throw CommandError{"fly: " + error, 2};
     }
+    FrameWriter frames(options);
     flight::PanelWatcher watcher;
     if (!options.frames.empty()) {
+        PrepareFrames(options.frames);
         watcher = std::ref(frames);
     }
     const std::optional<flight::FlightRecord> record = flight::Fly(*scenario, &error, watcher);
     if (!record) {
         throw CommandError{error};
     }
-    if (!flight::WriteFlightCsv(*record, options.csv, &error)) {
-        throw CommandError{error};
+    if (!options.csv.empty() && !flight::WriteFlightCsv(*record, csv, &error)) {
+        throw CommandError{"fly: " + error};
     }
     if (!frames.problem.empty()) {
-        throw CommandError{"frames: " + frames.problem};
+        throw CommandError{"fly: frames: " + frames.problem};
     }
     const flight::Trim& trim = record->trim;
     session.Print(JsonMember("fly", JsonObject()
                                               .String("scenario", options.scenario)
-                                              .String("csv", options.csv)
+                                              .Raw("csv", options.csv.empty() ? "null" : JsonString(options.csv))
                                               .Number("frames", frames.count)
                                               .Number("seconds", scenario->duration)
                                               .Number("panelRate", scenario->panelRate)

@@ -1,5 +1,8 @@
 #include "bench/BenchSession.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "bench/JsonWriter.h"
 #include "winshim/ShimControl.h"
 
@@ -32,7 +35,12 @@ void BenchSession::RunLine(int lineNumber, std::string_view line) {
         PrintError(lineNumber, "the line holds a NUL byte");
         return;
     }
-    SplitWords(line, words);
+    try {
+        SplitWords(line, words);
+    } catch (const CommandError& error) {
+        PrintError(lineNumber, error.message);
+        return;
+    }
     if (!words.empty()) {
         RunWords(words, lineNumber);
     }
@@ -46,7 +54,7 @@ void BenchSession::RunWords(const std::vector<std::string>& commandWords, int li
     try {
         const BenchCommand* command = FindCommand(commandWords[0]);
         if (command == nullptr) {
-            throw CommandError{"unknown command '" + commandWords[0] + "'"};
+            throw CommandError{"unknown command " + Quoted(commandWords[0])};
         }
         arguments.assign(commandWords.begin() + 1, commandWords.end());
         if (arguments.size() < command->leastArguments || arguments.size() > command->mostArguments) {
@@ -54,6 +62,7 @@ void BenchSession::RunWords(const std::vector<std::string>& commandWords, int li
         }
         command->run(*this, arguments);
     } catch (const CommandError& error) {
+        exitStatus = std::max(exitStatus, error.exitStatus);
         PrintError(lineNumber, error.message);
     }
     for (const std::string& error : host.Errors()) {
@@ -63,9 +72,12 @@ void BenchSession::RunWords(const std::vector<std::string>& commandWords, int li
 }
 
 void BenchSession::Print(std::string_view json) {
-    std::fwrite(json.data(), 1, json.size(), out);
-    std::fputc('\n', out);
-    std::fflush(out);
+    errno = 0;
+    const bool written = std::fwrite(json.data(), 1, json.size(), out) == json.size() &&
+                         std::fputc('\n', out) != EOF && std::fflush(out) == 0;
+    if (!written && outputFailure == 0) {
+        outputFailure = errno != 0 ? errno : EIO;
+    }
 }
 
 void BenchSession::RequireLoaded() {
@@ -78,7 +90,13 @@ void BenchSession::PrintError(int lineNumber, const std::string& message) {
     PrintError(lineNumber == 0 ? message : "line " + std::to_string(lineNumber) + ": " + message);
 }
 
+// Every word an error quotes is cut short already; this bounds the rest
+// (a path, a host's message) so that no line grows with its input.
 void BenchSession::PrintError(std::string_view message) {
-    failed = true;
+    constexpr size_t LongestMessage = 1024;
+    exitStatus = std::max(exitStatus, 1);
+    if (message.size() > LongestMessage) {
+        message = message.substr(0, LongestMessage);
+    }
     Print(JsonObject().String("error", message).Text());
 }

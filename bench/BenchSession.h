@@ -23,7 +23,11 @@ public:
     void RunLine(int lineNumber, std::string_view line);
     // One command given on the bench's command line: its errors name no line.
     void RunCommand(const std::vector<std::string>& commandWords);
-    bool Failed() const { return failed; }
+    // 0, 1 if a command failed, 2 if one refused a path it was given.
+    int ExitStatus() const { return exitStatus; }
+    // Why standard output took not every byte (errno), 0 while it took them:
+    // the answers are lost, and the run should end.
+    int OutputFailure() const { return outputFailure; }
 
     PanelHost& Host() { return host; }
     // The session's own text for the next JSON line, kept from line to line.
@@ -41,7 +45,8 @@ private:
 
     std::FILE* out;
     PanelHost host;
-    bool failed = false;
+    int exitStatus = 0;
+    int outputFailure = 0;
     std::string text;
     // Kept from line to line, so that reading a line allocates nothing once
     // they have grown.

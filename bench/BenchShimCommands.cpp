@@ -68,7 +68,7 @@ void Block(BenchSession& session, const Arguments& arguments) {
     }
     void* view = WinShim::HostView(name, bytes, true);
     if (view == nullptr) {
-        throw CommandError{"cannot map the block " + name};
+        throw CommandError{"cannot map the block " + Quoted(name)};
     }
     std::memcpy(view, values.data(), bytes);
 }

@@ -71,12 +71,51 @@ char* WriteJsonNumber(char* at, double value) {
     return std::to_chars(at, at + LongestJsonNumber, value).ptr;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence that starts text, 0 if there
+// is none: no overlong forms, no surrogates, nothing beyond U+10FFFF.
+size_t Utf8Length(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto follows = [&](size_t i, unsigned char lowest, unsigned char highest) {
+        return i < text.size() && byte(i) >= lowest && byte(i) <= highest;
+    };
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return follows(1, 0x80, 0xBF) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned char lowest = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char highest = lead == 0xED ? 0x9F : 0xBF;
+        return follows(1, lowest, highest) && follows(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned char lowest = lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char highest = lead == 0xF4 ? 0x8F : 0xBF;
+        return follows(1, lowest, highest) && follows(2, 0x80, 0xBF) && follows(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 char* WriteJsonString(char* at, std::string_view text) {
     static constexpr char Hex[] = "0123456789abcdef";
     *at++ = '"';
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+        if (byte >= 0x80) {
+            if (const size_t length = Utf8Length(text.substr(i)); length != 0) {
+                at = Copy(at, text.substr(i, length));
+                i += length;
+                continue;
+            }
+            // A byte of no UTF-8 sequence: U+DC00 plus the byte, as Python's
+            // surrogateescape reads it, so that a decoder can give it back.
+            const char escaped[] = {'\\', 'u', 'd', 'c', Hex[byte >> 4], Hex[byte & 0xF]};
+            at = Copy(at, std::string_view(escaped, sizeof escaped));
+        } else if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             *at++ = c;
         } else if (byte == '"' || byte == '\\') {
             *at++ = '\\';
@@ -89,6 +128,7 @@ char* WriteJsonString(char* at, std::string_view text) {
             const char escaped[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
             at = Copy(at, std::string_view(escaped, sizeof escaped));
         }
+        ++i;
     }
     *at++ = '"';
     return at;

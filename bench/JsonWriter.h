@@ -17,8 +17,11 @@ inline constexpr size_t LongestJsonNumber = 32;
 // numbers, as the strings "nan", "inf" and "-inf". Returns the end.
 char* WriteJsonNumber(char* at, double value);
 char* WriteJsonInteger(char* at, int32_t value);
-// Bytes outside ASCII are escaped one by one, so that any text a gauge wrote
-// still makes valid JSON; at most 2 + 6 x text.size() bytes. Returns the end.
+// Well-formed UTF-8 passes through as it stands; every other byte B, which a
+// gauge's or a user's text may hold, is escaped as \udcBB (U+DC00 + B, the
+// lone surrogate Python's surrogateescape reads back as that byte), so that
+// any text makes valid JSON and a path printed names the file. Control
+// characters are escaped too. At most 2 + 6 x text.size() bytes; returns the end.
 char* WriteJsonString(char* at, std::string_view text);
 
 // A JSON line written in place into a text that its owner keeps from line to

@@ -18,7 +18,9 @@ bool Blank(char c) {
 
 }  // namespace
 
-// Words already in the list are overwritten in place, keeping their room.
+// Words already in the list are overwritten in place, keeping their room. A
+// double-quoted stretch keeps its blanks and '#' (a path with spaces), with
+// \" and \\ inside it for a quote and a backslash.
 void SplitWords(std::string_view line, std::vector<std::string>& words) {
     size_t count = 0;
     size_t at = 0;
@@ -29,18 +31,41 @@ void SplitWords(std::string_view line, std::vector<std::string>& words) {
         if (at == line.size() || line[at] == '#') {
             break;
         }
-        const size_t start = at;
-        while (at < line.size() && !Blank(line[at]) && line[at] != '#') {
-            ++at;
+        if (count == words.size()) {
+            words.emplace_back();
         }
-        if (count < words.size()) {
-            words[count].assign(line.data() + start, at - start);
-        } else {
-            words.emplace_back(line.data() + start, at - start);
+        std::string& word = words[count++];
+        word.clear();
+        bool quoted = false;
+        for (; at < line.size() && (quoted || (!Blank(line[at]) && line[at] != '#')); ++at) {
+            const char c = line[at];
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (quoted && c == '\\' && at + 1 < line.size() && (line[at + 1] == '"' || line[at + 1] == '\\')) {
+                word += line[++at];
+            } else {
+                word += c;
+            }
         }
-        ++count;
+        if (quoted) {
+            throw CommandError{"a quote opened in " + Quoted(word) + " is not closed"};
+        }
     }
     words.resize(count);
+}
+
+// Long enough to recognise what was refused, short enough for one line.
+std::string Quoted(std::string_view word) {
+    constexpr size_t Shown = 40;
+    if (word.size() <= Shown) {
+        return "'" + std::string(word) + "'";
+    }
+    size_t cut = Shown;
+    // Not inside a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "'" + std::string(word.substr(0, cut)) + "...' (" + std::to_string(word.size()) + " bytes)";
 }
 
 // Decimal, or hexadecimal with 0x.
@@ -50,7 +75,7 @@ int64_t ReadInteger(const std::string& word, std::string_view what, int64_t lowe
     const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
     const long long value = std::strtoll(word.c_str(), &end, hex ? 16 : 10);
     if (word.empty() || *end != '\0' || errno == ERANGE || value < lowest || value > highest) {
-        throw CommandError{std::string(what) + " '" + word + "' is not a whole number from " +
+        throw CommandError{std::string(what) + " " + Quoted(word) + " is not a whole number from " +
                            std::to_string(lowest) + " to " + std::to_string(highest)};
     }
     return value;
@@ -68,13 +93,13 @@ double ReadDouble(const std::string& word, std::string_view what) {
     char* end = nullptr;
     const double value = std::strtod(word.c_str(), &end);
     if (word.empty() || *end != '\0') {
-        throw CommandError{std::string(what) + " '" + word + "' is not a number"};
+        throw CommandError{std::string(what) + " " + Quoted(word) + " is not a number"};
     }
     if (errno == ERANGE && (value == 0.0 || std::fabs(value) == HUGE_VAL)) {
-        throw CommandError{std::string(what) + " '" + word + "' is out of the range of a double"};
+        throw CommandError{std::string(what) + " " + Quoted(word) + " is out of the range of a double"};
     }
     if (!std::isfinite(value)) {
-        throw CommandError{std::string(what) + " '" + word + "': write nan, inf or -inf"};
+        throw CommandError{std::string(what) + " " + Quoted(word) + ": write nan, inf or -inf"};
     }
     return value;
 }
@@ -86,14 +111,14 @@ bool ReadSwitch(const std::string& word, std::string_view what) {
     if (word == "off") {
         return false;
     }
-    throw CommandError{std::string(what) + " must be on or off, not '" + word + "'"};
+    throw CommandError{std::string(what) + " must be on or off, not " + Quoted(word)};
 }
 
 // Six hexadecimal digits, as a colour 0xRRGGBB.
 int64_t ReadHexColour(const std::string& word, std::string_view what) {
     const bool digits = word.size() == 6 && word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
     if (!digits) {
-        throw CommandError{std::string(what) + " must be a colour RRGGBB, not '" + word + "'"};
+        throw CommandError{std::string(what) + " must be a colour RRGGBB, not " + Quoted(word)};
     }
     return std::strtol(word.c_str(), nullptr, 16);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/HostRecords.h"
@@ -39,7 +40,9 @@ public:
     virtual void Abandon() = 0;
 };
 
-// A .gau file goes through the PE loader, anything else through dlopen.
+// A .gau file (in any case) goes through the PE loader, anything else
+// through dlopen; what is not a regular file is refused before it is opened.
 std::unique_ptr<GaugeModule> LoadGaugeModule(const std::string& path, std::string& error);
+bool IsGauFile(std::string_view path);
 std::unique_ptr<GaugeModule> LoadSharedObjectModule(const std::string& path, std::string& error);
 std::unique_ptr<GaugeModule> LoadPeGaugeModule(const std::string& path, std::string& error);

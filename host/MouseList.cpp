@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "host/HostState.h"
 
 // Hit-testing by the mouse-list rules. The first entry opens the outer area
@@ -11,6 +13,17 @@
 namespace {
 
 constexpr int MaximumEntries = 4096;
+
+// An action box in face pixels, if its corner has any: the gauge chooses both
+// numbers, and a sum that wrapped would put the box somewhere near the face.
+std::optional<PixelBox> OnFace(PixelPoint origin, const PixelBox& box) {
+    int32_t x = 0;
+    int32_t y = 0;
+    if (__builtin_add_overflow(origin.x, box.x, &x) || __builtin_add_overflow(origin.y, box.y, &y)) {
+        return std::nullopt;
+    }
+    return PixelBox{x, y, box.width, box.height};
+}
 
 }  // namespace
 
@@ -40,11 +53,10 @@ std::vector<MouseActionArea> ListActionAreas(const MouseRect* list, std::string*
             case MouseAction:
                 if (origins.empty()) {
                     problem = at() + " is an action area outside every area";
+                } else if (const std::optional<PixelBox> box = OnFace(origins.back(), entry.box)) {
+                    areas.push_back({index, &entry, *box});
                 } else {
-                    const PixelPoint origin = origins.back();
-                    areas.push_back({index, &entry,
-                                     {origin.x + entry.box.x, origin.y + entry.box.y, entry.box.width,
-                                      entry.box.height}});
+                    problem = at() + " lies beyond the face's 32-bit coordinates";
                 }
                 break;
             case MouseAreaClose:

@@ -74,7 +74,7 @@ std::string ModulePath(std::string_view nameOrPath) {
     if (path.find('/') != std::string::npos) {
         return path;
     }
-    if (!path.ends_with(".so") && !path.ends_with(".gau")) {
+    if (!path.ends_with(".so") && !IsGauFile(path)) {
         path += ModuleSuffix();
     }
     return PanelHost::ModuleFolder() + "/" + path;

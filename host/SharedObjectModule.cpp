@@ -1,7 +1,11 @@
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -138,8 +142,55 @@ std::unique_ptr<GaugeModule> LoadSharedObjectModule(const std::string& path, std
     return std::make_unique<SharedObjectModule>(handle, linkage, importTable, MemoryOf(handle, path));
 }
 
-std::unique_ptr<GaugeModule> LoadGaugeModule(const std::string& path, std::string& error) {
-    if (path.size() >= 4 && path.compare(path.size() - 4, 4, ".gau") == 0) {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The simulator's file system ignores case: a .gau named in any case is found
+// if its folder holds it in one case only.
+std::string GauFileIgnoringCase(const std::string& path) {
+    if (access(path.c_str(), F_OK) == 0) {
+        return path;
+    }
+    const std::filesystem::path wanted(path);
+    std::error_code error;
+    std::string found;
+    const std::filesystem::path folder = wanted.has_parent_path() ? wanted.parent_path() : ".";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (SameIgnoringCase(entry.path().filename().string(), wanted.filename().string())) {
+            if (!found.empty()) {
+                return path;
+            }
+            found = entry.path().string();
+        }
+    }
+    return found.empty() ? path : found;
+}
+
+}  // namespace
+
+bool IsGauFile(std::string_view path) {
+    return path.size() >= 4 && SameIgnoringCase(path.substr(path.size() - 4), ".gau");
+}
+
+// A FIFO or a device would block or feed the loader for ever: only a regular
+// file is opened.
+std::unique_ptr<GaugeModule> LoadGaugeModule(const std::string& named, std::string& error) {
+    const std::string path = IsGauFile(named) ? GauFileIgnoringCase(named) : named;
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        error = "cannot load " + path + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = "cannot load " + path + ": " + (S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file");
+        return nullptr;
+    }
+    if (IsGauFile(path)) {
         return LoadPeGaugeModule(path, error);
     }
     return LoadSharedObjectModule(path, error);

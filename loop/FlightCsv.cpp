@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "host/WholeFile.h"
 
 namespace flight {
 
@@ -51,28 +52,20 @@ char* WriteRow(char* out, const FlightSample& s) {
 
 }  // namespace
 
-bool WriteFlightCsv(const FlightRecord& record, const std::string& path, std::string* error) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
-    if (file == nullptr) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    std::fputs(Header, file.get());
+bool WriteFlightCsv(const FlightRecord& record, WholeFile& file, std::string* error) {
+    std::FILE* out = file.Stream();
+    std::fputs(Header, out);
     std::vector<char> text(FlushAt + RowRoom);
     char* end = text.data();
     for (const FlightSample& sample : record.samples) {
         end = WriteRow(end, sample);
         if (end - text.data() >= static_cast<ptrdiff_t>(FlushAt)) {
-            std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), file.get());
+            std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), out);
             end = text.data();
         }
     }
-    std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), file.get());
-    if (std::ferror(file.get()) != 0) {
-        *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    std::fwrite(text.data(), 1, static_cast<size_t>(end - text.data()), out);
+    return file.Commit(error);
 }
 
 }  // namespace flight

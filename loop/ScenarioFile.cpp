@@ -1,9 +1,14 @@
 #include "loop/ScenarioFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <fstream>
+#include <charconv>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <set>
-#include <sstream>
 #include <toml++/toml.h>
 
 namespace flight {
@@ -18,10 +23,11 @@ std::string Where(const std::string& sourceName, const toml::source_region& regi
     return sourceName + " line " + std::to_string(region.begin.line);
 }
 
+// The shortest text that reads back as the value, so that a refusal shows the
+// number the file holds.
 std::string Shown(double value) {
-    std::ostringstream text;
-    text << value;
-    return text.str();
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 // The keys of one table, read by name and type; RefuseOthers then names any
@@ -36,10 +42,7 @@ public:
         if (node == nullptr) {
             return std::nullopt;
         }
-        if (!node->is_number()) {
-            Fail(*node, key, "expected a number");
-        }
-        const double value = *node->value<double>();
+        const double value = ExactNumber(*node, key);
         if (!(value >= lowest && value <= highest)) {
             Fail(*node, key, Shown(value) + " is out of range (" + Shown(lowest) + " to " + Shown(highest) + ")");
         }
@@ -102,10 +105,7 @@ public:
             Fail(*node, key, "expected a list of 1 to " + std::to_string(most) + " numbers");
         }
         for (const toml::node& element : *array) {
-            if (!element.is_number()) {
-                Fail(element, key, "expected a list of numbers");
-            }
-            const double value = *element.value<double>();
+            const double value = ExactNumber(element, key, "expected a list of numbers");
             if (!(value >= lowest && value <= highest)) {
                 Fail(element, key, Shown(value) + " is out of range (" + Shown(lowest) + " to " + Shown(highest) + ")");
             }
@@ -128,6 +128,23 @@ public:
         throw ScenarioError{Where(sourceName, node.source()) + ": " + Joined(key) + ": " + problem};
     }
 
+    // A float as written, or an integer that a double holds exactly: a
+    // larger one would be flown as some other number.
+    double ExactNumber(const toml::node& node, std::string_view key, const char* expected = "expected a number") const {
+        if (const std::optional<double> real = node.value_exact<double>()) {
+            return *real;
+        }
+        const std::optional<int64_t> whole = node.value_exact<int64_t>();
+        if (!whole) {
+            Fail(node, key, expected);
+        }
+        constexpr int64_t LargestExact = int64_t{1} << 53;
+        if (*whole > LargestExact || *whole < -LargestExact) {
+            Fail(node, key, std::to_string(*whole) + " is beyond the whole numbers a double holds exactly (2^53)");
+        }
+        return static_cast<double>(*whole);
+    }
+
     [[noreturn]] void FailTable(const std::string& problem) const {
         throw ScenarioError{Where(sourceName, table.source()) + ": " + path + ": " + problem};
     }
@@ -145,6 +162,8 @@ private:
 };
 
 constexpr double LongestFlight = 3600.0;
+// Far beyond any scenario written by hand, and little to hold in memory.
+constexpr off_t LargestScenarioFile = 16 << 20;
 constexpr double StrongestWind = 100.0;
 
 StartAttitude ReadStart(TableReader reader) {
@@ -280,15 +299,39 @@ std::optional<Scenario> ParseScenario(std::string_view text, const std::string& 
     return std::nullopt;
 }
 
-std::optional<Scenario> ReadScenario(const std::string& path, std::string* error) {
-    std::ifstream file(path);
-    if (!file) {
-        *error = "cannot read " + path;
+// A folder or a FIFO is refused before it is opened: one reads as nothing,
+// the other would wait for a writer.
+std::optional<std::string> ReadScenarioText(const std::string& path, std::string* error) {
+    const auto refuse = [&](const std::string& reason) {
+        *error = "cannot read " + path + ": " + reason;
         return std::nullopt;
+    };
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return refuse(std::strerror(errno));
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseScenario(text.str(), path, error);
+    if (!S_ISREG(status.st_mode)) {
+        return refuse(S_ISDIR(status.st_mode) ? "it is a directory, not a scenario" : "it is not a regular file");
+    }
+    if (status.st_size > LargestScenarioFile) {
+        return refuse("larger than a scenario can be (" + std::to_string(LargestScenarioFile) + " bytes)");
+    }
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (file == nullptr) {
+        return refuse(std::strerror(errno));
+    }
+    std::string text(static_cast<size_t>(status.st_size), '\0');
+    const size_t read = std::fread(text.data(), 1, text.size(), file.get());
+    if (std::ferror(file.get()) != 0) {
+        return refuse(std::strerror(errno));
+    }
+    text.resize(read);
+    return text;
+}
+
+std::optional<Scenario> ReadScenario(const std::string& path, std::string* error) {
+    const std::optional<std::string> text = ReadScenarioText(path, error);
+    return text ? ParseScenario(*text, path, error) : std::nullopt;
 }
 
 }  // namespace flight

@@ -13,5 +13,8 @@ namespace flight {
 // range is refused: the message names the file, the line and the key.
 std::optional<Scenario> ParseScenario(std::string_view text, const std::string& sourceName, std::string* error);
 std::optional<Scenario> ReadScenario(const std::string& path, std::string* error);
+// The file's text; a path that names no readable regular file is refused
+// with the system's reason.
+std::optional<std::string> ReadScenarioText(const std::string& path, std::string* error);
 
 }  // namespace flight

@@ -34,7 +34,8 @@ void DrawMovingImage(DrawContext& context, const ElementState& element) {
     }
     const int overhang = context.bitmaps.Size(element.resourceId).width - context.bitmaps.Size(windowId).width;
     const double shift = StripShift(ShownValue(element, 0), strip->xMinimum, strip->xMaximum, overhang);
-    const int x = element.position.x - WholePixels(shift);
+    // In doubles: the gauge's place less a million pixels may pass 32 bits.
+    const double x = static_cast<double>(element.position.x) - WholePixels(shift);
     ThroughWindow(context.cr, element, window, [&](cairo_t* cr) {
         cairo_translate(cr, x, element.position.y);
         PaintSurface(cr, picture, CAIRO_FILTER_NEAREST);

@@ -14,6 +14,8 @@
 #include <utility>
 #include <string_view>
 
+#include "host/WholeFile.h"
+
 // Our own PNG encoding, always 8-bit RGBA, so that every frame of an
 // animation shares the first one's format whatever its pixels.
 
@@ -308,10 +310,8 @@ bool PngEncoder::Write(const Canvas& canvas, const std::string& path, std::strin
     if (bytes.empty()) {
         return false;
     }
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        return Fail(error, "cannot write " + path);
-    }
+    return WriteWholeFile(path, bytes, error);
+}
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return (std::fclose(out) == 0 && written) || Fail(error, "cannot write " + path);
 }
@@ -319,10 +319,7 @@ bool PngEncoder::Write(const Canvas& canvas, const std::string& path, std::strin
 namespace {
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return file.good() || Fail(error, "cannot write " + path);
+    return WriteWholeFile(path, bytes, error);
 }
 
 struct ChangedBox {

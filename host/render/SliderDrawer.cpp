@@ -9,8 +9,9 @@ void DrawSlider(DrawContext& context, const ElementState& element) {
     if (picture == nullptr) {
         return;
     }
-    const int x = element.position.x + WholePixels(ShownValue(element, 0));
-    const int y = element.position.y + WholePixels(ShownValue(element, 1));
+    // In doubles: the gauge's place plus a million pixels may pass 32 bits.
+    const double x = static_cast<double>(element.position.x) + WholePixels(ShownValue(element, 0));
+    const double y = static_cast<double>(element.position.y) + WholePixels(ShownValue(element, 1));
     cairo_save(context.cr);
     cairo_translate(context.cr, x, y);
     PaintSurface(context.cr, picture, CAIRO_FILTER_NEAREST);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/CommandRun.h"
+#include "tests/support/PanelHelpers.h"
 
 namespace {
 
@@ -94,6 +95,79 @@ TEST(BenchFly, InAScriptOnlyWithNoGaugeLoaded) {
     EXPECT_EQ(run.lines[0], R"({"error":"line 2: fly: a flight runs its own host; unload the gauge first"})");
     EXPECT_TRUE(Contains(run.lines[1], R"({"fly":{"scenario":")")) << run.lines[1];
     EXPECT_EQ(run.exitStatus, 1);
+}
+
+// Every path is checked before the flight: one the bench cannot use is one
+// line with the system's reason, exit 2, and nothing written. The bench runs
+// in a folder of the test's own.
+struct PathCase {
+    std::string name;
+    std::string arguments;
+    std::string error;
+};
+
+void PrintTo(const PathCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class FlyPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(FlyPaths, AreRefusedBeforeTheFlight) {
+    const std::string folder = TempPath(GetParam().name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/folder");
+    std::ofstream(folder + "/short.toml") << "duration = 1\n";
+    std::ofstream(folder + "/afile") << "";
+    ASSERT_EQ(RunCommand("mkfifo " + folder + "/pipe.toml").exitStatus, 0);
+    const auto before = std::distance(std::filesystem::directory_iterator(folder), {});
+    const CommandRun run =
+        RunCommand("cd " + folder + " && " + GAUGE_BENCH_PATH + " fly " + GetParam().arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(JoinLines(run.lines), R"({"error":"fly: )" + GetParam().error + "\"}\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), before) << "something was written";
+    EXPECT_TRUE(std::filesystem::is_empty(folder + "/folder"));
+}
+
+constexpr const char* Usage = "; usage: fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N]";
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchFly, FlyPaths,
+    ::testing::Values(
+        PathCase{"AFolderForTheScenario", "folder", "cannot read folder: it is a directory, not a scenario"},
+        PathCase{"AFifoForTheScenario", "pipe.toml", "cannot read pipe.toml: it is not a regular file"},
+        PathCase{"AMissingScenario", "none.toml", "cannot read none.toml: No such file or directory"},
+        PathCase{"AFileForTheFrames", "short.toml --frames afile",
+                 "cannot make the frames folder afile: Not a directory"},
+        PathCase{"FramesBelowAFile", "short.toml --frames afile/sub",
+                 "cannot make the frames folder afile/sub: Not a directory"},
+        PathCase{"AFolderForTheCsv", "short.toml --csv folder", "cannot write folder: it is a directory"},
+        PathCase{"ACsvInNoFolder", "short.toml --csv none/flight.csv",
+                 "cannot write none/flight.csv: No such file or directory"},
+        PathCase{"AnUnwritableCsvWithFrames", "short.toml --frames folder/frames --csv none/flight.csv",
+                 "cannot write none/flight.csv: No such file or directory"},
+        PathCase{"NoFrameRate", "short.toml --frame-rate 0",
+                 std::string("--frame-rate '0' is out of range: 1 to 60 frames a second of flight") + Usage},
+        PathCase{"AWordForTheFrameRate", "short.toml --frame-rate fast",
+                 std::string("--frame-rate 'fast' is not a number") + Usage},
+        PathCase{"AnOptionWithoutItsValue", "short.toml --csv",
+                 std::string("--csv needs a value") + Usage},
+        PathCase{"AnOptionBeforeTheScenario", "--frame-rate 0",
+                 std::string("the scenario comes first, not '--frame-rate'") + Usage},
+        PathCase{"AnUnknownOption", "short.toml --cvs flight.csv",
+                 std::string("unknown option '--cvs'") + Usage}),
+    [](const auto& info) { return info.param.name; });
+
+// Without --csv the flight is only measured: no file appears beside it.
+TEST(BenchFly, WritesACsvOnlyWhenAsked) {
+    const std::string folder = TempPath("no-csv");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/short.toml") << "duration = 1\n";
+    const CommandRun run = RunCommand("cd " + folder + " && " + GAUGE_BENCH_PATH + " fly short.toml");
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(Contains(run.lines[0], R"({"fly":{"scenario":"short.toml","csv":null,)")) << run.lines[0];
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 }  // namespace

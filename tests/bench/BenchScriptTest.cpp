@@ -175,9 +175,9 @@ INSTANTIATE_TEST_SUITE_P(BenchScript, BenchArguments,
                                            ArgumentCase{"fly", 2, R"({"error":"usage: gauge-bench fly SCENARIO)"},
                                            ArgumentCase{"query", 1, R"({"error":"no gauge loaded"})"},
                                            ArgumentCase{"frobnicate now", 2, R"({"error":"unknown command 'frobnicate')"},
-                                           ArgumentCase{"--frobnicate", 2, R"({"error":"unknown option --frobnicate)"},
+                                           ArgumentCase{"--frobnicate", 2, R"({"error":"unknown option '--frobnicate')"},
                                            ArgumentCase{"/", 2, R"({"error":"/ is a directory, not a script"})"},
-                                           ArgumentCase{"/no/such/script", 2, R"({"error":"cannot read /no/such/script)"}));
+                                           ArgumentCase{"/no/such/script", 2, R"({"error":"cannot read '/no/such/script': No such file or directory"})"}));
 
 TEST(BenchScript, NumbersOutsideADoubleAreErrorsAndNonFiniteOnesAreSpelledOut) {
     const BenchRun run = RunBench("\xEF\xBB\xBFset 86 1e309\nset 86 -1e-400\nset 86 infinity\n"
@@ -198,6 +198,116 @@ TEST(BenchScript, ALineWithANulByteAndAnotherOutputTypeAreRefused) {
     EXPECT_TRUE(Contains(run.lines[1], "the bench writes PNG only")) << run.lines[1];
     EXPECT_EQ(run.exitStatus, 1);
 }
+
+// The bench's own input and output, which no command controls: a failure is
+// one line with its reason and exit 2, never a silent success. What stands
+// for the bench in a command is "BENCH".
+struct StreamCase {
+    std::string name;
+    std::string command;
+    int exitStatus;
+    std::string printed;  // all it printed, standard error with it
+};
+
+void PrintTo(const StreamCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class BenchStreams : public ::testing::TestWithParam<StreamCase> {};
+
+TEST_P(BenchStreams, FailOnOneLineWithTheReason) {
+    std::string command = GetParam().command;
+    command.replace(command.find("BENCH"), 5, GAUGE_BENCH_PATH);
+    const BenchRun run = RunCommand(command);
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    EXPECT_EQ(JoinLines(run.lines), GetParam().printed.empty() ? "" : GetParam().printed + "\n");
+}
+
+#if defined(__i386__)
+constexpr const char* FpuRefusal =
+    R"({"error":"GAUGE_HOST_FPU '24 sideways' names no control word: write PRECISION ROUNDING, 24|53|64 and )"
+    R"j(nearest|down|up|zero (e.g. \"24 nearest\")"})j";
+#else
+constexpr const char* FpuRefusal =
+    R"({"error":"GAUGE_HOST_FPU is set, but only the 32-bit bench (dist/bin32/gauge-bench) sets the x87 control word"})";
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchScript, BenchStreams,
+    ::testing::Values(
+        StreamCase{"AnswersStandardOutputCannotTake", "printf 'get 1\\n' | BENCH 2>&1 >/dev/full", 2,
+                   "gauge-bench: standard output took not every answer: No space left on device"},
+        StreamCase{"HelpStandardOutputCannotTake", "BENCH --help 2>&1 >/dev/full", 2,
+                   "gauge-bench: standard output took not every answer: No space left on device"},
+        StreamCase{"OneCommandStandardOutputCannotTake", "BENCH get 1 2>&1 >/dev/full", 2,
+                   "gauge-bench: standard output took not every answer: No space left on device"},
+        StreamCase{"AnEndlessLine", "BENCH < /dev/zero", 2,
+                   R"({"error":"line 1: longer than 1048576 bytes; standard input is read no further"})"},
+        StreamCase{"AnInputThatFailsToRead", "BENCH < /", 2,
+                   R"({"error":"cannot read standard input: Is a directory"})"},
+        StreamCase{"ABadFpuSettingBeforeAnyLine", "printf 'get 1\\n' | GAUGE_HOST_FPU='24 sideways' BENCH", 2,
+                   FpuRefusal},
+        StreamCase{"AnEmptyScriptIsARunOfNothing", "BENCH < /dev/null", 0, ""}),
+    [](const auto& info) { return info.param.name; });
+
+// Whatever a line holds, its error quotes a short prefix of the word it
+// refuses: the line stays short, and the bench's memory with it.
+TEST(BenchScript, ErrorsQuoteAShortPrefixOfWhatTheyRefuse) {
+    const std::string longWord(200000, 'x');
+    const std::string longNumber(500000, '7');
+    const std::string controls(300000, '\x01');
+    const BenchRun run = RunBench(longWord + "\nset 86 " + longNumber + "\nset " + controls + " 1\n");
+    ASSERT_EQ(run.lines.size(), 3u);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: unknown command ')" + std::string(40, 'x') + R"j(...' (200000 bytes)"})j");
+    EXPECT_EQ(run.lines[1],
+              R"({"error":"line 2: value ')" + std::string(40, '7') + R"j(...' (500000 bytes) is out of the range of a double"})j");
+    EXPECT_LT(run.lines[2].size(), 400u) << run.lines[2];
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+// Double quotes keep blanks in a word (a path with spaces); text prints as
+// UTF-8, a byte of no UTF-8 sequence as \udcXX.
+TEST(BenchScript, QuotedWordsAndTheirTextInErrors) {
+    const BenchRun run = RunBench("set \"8 6\" 1\nset \"a \\\"b\\\" \\\\c\" 1\nset \"86 1\nset caf\xC3\xA9 1\n"
+                                  "set caf\xE9 1\nset \"86\" \"2\"\nget 86\n");
+    ASSERT_EQ(run.lines.size(), 6u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: token '8 6' is not a whole number from -2147483648 to 2147483647"})");
+    EXPECT_EQ(run.lines[1],
+              R"({"error":"line 2: token 'a \"b\" \\c' is not a whole number from -2147483648 to 2147483647"})");
+    EXPECT_EQ(run.lines[2], R"({"error":"line 3: a quote opened in '86 1' is not closed"})");
+    EXPECT_EQ(run.lines[3],
+              "{\"error\":\"line 4: token 'caf\xC3\xA9' is not a whole number from -2147483648 to 2147483647\"}");
+    EXPECT_EQ(run.lines[4],
+              R"({"error":"line 5: token 'caf\udce9' is not a whole number from -2147483648 to 2147483647"})");
+    EXPECT_EQ(run.lines[5], R"({"get":{"token":86,"value":2}})");
+}
+
+// A FIFO would block the loader until something wrote to it; a folder is no
+// module either. Both are refused before they are opened.
+TEST(BenchScript, LoadRefusesWhatIsNoRegularFile) {
+    const std::string fifo = ::testing::TempDir() + "bench-fifo.gau";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(RunCommand("mkfifo " + fifo).exitStatus, 0);
+    const BenchRun run = RunBench("load " + fifo + "\nload /\nload " + ::testing::TempDir() + "no-such.GAU\n");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(run.lines.size(), 3u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], R"({"error":"line 1: cannot load )" + fifo + R"(: it is not a regular file"})");
+    EXPECT_EQ(run.lines[1], R"({"error":"line 2: cannot load /: it is a directory"})");
+    EXPECT_EQ(run.lines[2],
+              R"({"error":"line 3: cannot load )" + ::testing::TempDir() + R"(no-such.GAU: No such file or directory"})");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+#if defined(__i386__)
+// The simulator's file system ignores case, and so does the bench for .gau.
+TEST(BenchScript, AGauFileIsFoundWhateverItsCase) {
+    const BenchRun run = RunBench("load DRAVELO.GAU\nquery\nload Dravelo.gau\nquery\n");
+    ASSERT_EQ(run.lines.size(), 2u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[0], run.lines[1]);
+    EXPECT_TRUE(Contains(run.lines[0], R"({"query":)")) << run.lines[0];
+    EXPECT_EQ(run.exitStatus, 0);
+}
+#endif
 
 }  // namespace
 

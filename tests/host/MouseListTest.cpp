@@ -1,3 +1,4 @@
+#include "host/HostState.h"
 #include "tests/host/HostTestGauge.h"
 
 namespace {
@@ -102,6 +103,44 @@ TEST_F(MouseList, MalformedListsAreReported) {
         host.Services().installMouseList(list, &host.Header(), &size);
         EXPECT_EQ(host.Errors().size(), 1u);
         host.ClearErrors();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr MouseRect Entry(int32_t kind, PixelBox box) {
+    return {.kind = kind, .box = box, .cursor = -1, .helpId = 0, .mouseFlags = MouseLeftClick,
+            .eventId = 0, .routine = nullptr, .routineData = 0};
+}
+
+struct FarBoxCase {
+    int32_t groupX;
+    int32_t boxX;
+    const char* error;  // empty: the box is listed
+};
+
+// The gauge chooses both the group's corner and the box's: a sum beyond 32
+// bits must not wrap round to a box near the face.
+TEST(MouseListSums, ABoxBeyondThe32BitFaceIsRefusedNotWrapped) {
+    const FarBoxCase cases[] = {
+        {2147483000, 647, ""},
+        {2147483000, 648, "mouse list entry 2 lies beyond the face's 32-bit coordinates"},
+        {2147483000, 2147483000, "mouse list entry 2 lies beyond the face's 32-bit coordinates"},
+        {-2147483000, -2147483000, "mouse list entry 2 lies beyond the face's 32-bit coordinates"},
+    };
+    for (const FarBoxCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.groupX) + " + " + std::to_string(c.boxX));
+        const MouseRect list[] = {
+            Entry(MouseAreaOpen, {0, 0, 0, 0}),         Entry(MouseAreaOpen, {c.groupX, 0, 10, 10}),
+            Entry(MouseAction, {c.boxX, 0, 10, 10}),    Entry(MouseAreaClose, {}),
+            Entry(MouseAreaClose, {}),                  Entry(MouseListEnd, {}),
+        };
+        std::string error;
+        const std::vector<MouseActionArea> areas = ListActionAreas(list, &error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(areas.size(), *c.error == '\0' ? 1u : 0u);
     }
 }
 

@@ -67,7 +67,9 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
     }
     const std::string path = ::testing::TempDir() + "flight-csv-rows.csv";
     std::string error;
-    ASSERT_TRUE(flight::WriteFlightCsv(record, path, &error)) << error;
+    WholeFile file(path);
+    ASSERT_TRUE(file.Open(&error)) << error;
+    ASSERT_TRUE(flight::WriteFlightCsv(record, file, &error)) << error;
     const std::string written = ReadAll(path);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "the first difference is at byte "
@@ -75,10 +77,11 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
                                             written.begin();
 }
 
-TEST(FlightCsv, RefusesAPathItCannotWrite) {
+TEST(FlightCsv, RefusesAPathItCannotWriteBeforeTheFlight) {
     std::string error;
-    EXPECT_FALSE(flight::WriteFlightCsv({}, "/nonexistent-folder/flight.csv", &error));
-    EXPECT_EQ(error, "cannot write /nonexistent-folder/flight.csv");
+    WholeFile file("/nonexistent-folder/flight.csv");
+    EXPECT_FALSE(file.Open(&error));
+    EXPECT_NE(error.find("/nonexistent-folder/flight.csv"), std::string::npos) << error;
 }
 
 }  // namespace

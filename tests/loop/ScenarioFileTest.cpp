@@ -144,13 +144,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FiveEngines", "[[inputs]]\nengines = [1, 2, 3, 4, 5]\n",
                     "line 2: inputs[0].engines: expected a list of 1 to 4 numbers"},
         RefusalCase{"DisengagedBeforeEngaged", "[autopilot]\nengage = 5\ndisengage = 2\n",
-                    "line 3: autopilot.disengage: 2 is out of range (5 to 60)"}),
+                    "line 3: autopilot.disengage: 2 is out of range (5 to 60)"},
+        // Whole numbers no double holds exactly would be flown as others.
+        RefusalCase{"AnEngineBeyondADouble", "[[inputs]]\nengines = [9007199254740993]\n",
+                    "line 2: inputs[0].engines: 9007199254740993 is beyond the whole numbers a double holds "
+                    "exactly (2^53)"},
+        RefusalCase{"ADurationBeyondADouble", "duration = 9007199254740993\n",
+                    "line 1: duration: 9007199254740993 is beyond the whole numbers a double holds exactly (2^53)"},
+        RefusalCase{"AHeadingAtTheLargestInteger", "[start]\npitch = 0\nheading = 9223372036854775807\n",
+                    "line 3: start.heading: 9223372036854775807 is beyond the whole numbers a double holds "
+                    "exactly (2^53)"},
+        RefusalCase{"AGustAtTheSmallestInteger", "[[gust]]\ntime = 1\nup = -9223372036854775808\n",
+                    "line 3: gust[0].up: -9223372036854775808 is beyond the whole numbers a double holds "
+                    "exactly (2^53)"},
+        RefusalCase{"AVacuumBeyondADouble", "[[inputs]]\nvacuum = -9007199254740993\n",
+                    "line 2: inputs[0].vacuum: -9007199254740993 is beyond the whole numbers a double holds "
+                    "exactly (2^53)"},
+        RefusalCase{"AnInputTimeAtTheLargestInteger", "[[inputs]]\ntime = 9223372036854775807\n",
+                    "line 2: inputs[0].time: 9223372036854775807 is beyond the whole numbers a double holds "
+                    "exactly (2^53)"},
+        RefusalCase{"ANumberOutOfRangeIsShownAsItIs", "[[inputs]]\nvacuum = 9007199254740992\n",
+                    "line 2: inputs[0].vacuum: 9007199254740992 is out of range (0 to 10)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ScenarioFile, AMissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(ReadScenario("/nonexistent/flight.toml", &error).has_value());
-    EXPECT_EQ(error, "cannot read /nonexistent/flight.toml");
+    EXPECT_EQ(error, "cannot read /nonexistent/flight.toml: No such file or directory");
+}
+
+// A folder opens as a stream that reads as nothing: it would fly as an empty
+// scenario.
+TEST(ScenarioFile, AFolderIsNoScenario) {
+    std::string error;
+    EXPECT_FALSE(ReadScenario("/", &error).has_value());
+    EXPECT_EQ(error, "cannot read /: it is a directory, not a scenario");
 }
 
 }  // namespace
