@@ -139,7 +139,7 @@ void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("InitializeVariable")) {
         host->Log("InitializeVariable", Arg(variable));
-        variable->value = host->variables.Get(variable->token);
+        variable->value = host->variables->Get(variable->token);
     }
 }
 
@@ -147,7 +147,7 @@ void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("LookupVariable")) {
         host->Log("LookupVariable", Arg(variable));
-        variable->value = host->variables.Get(variable->token);
+        variable->value = host->variables->Get(variable->token);
     }
 }
 
