@@ -109,31 +109,12 @@ void Click(BenchSession& session, const Arguments& arguments) {
     session.Print(json.Close().Close());
 }
 
-// Written straight from the host's own records of the last update.
 void Elements(BenchSession& session, const Arguments&) {
     session.RequireLoaded();
     JsonLine json = session.Line();
-    json.Open().Key("elements").OpenArray();
-    session.Host().VisitElements([&](const ElementView& element) {
-        const ElementCommon& record = *element.record;
-        json.Open()
-            .Key("index").Integer(element.index)
-            .Key("kind").Integer(record.kind)
-            .Key("resource").Integer(record.resourceId)
-            .Key("x").Integer(record.position.x)
-            .Key("y").Integer(record.position.y)
-            .Key("sources").OpenArray();
-        for (const SourceValue& source : element.sources) {
-            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
-            json.Key("shown").Number(source.shown).Close();
-        }
-        json.CloseArray();
-        if (element.text != nullptr) {
-            json.Key("text").String(*element.text);
-        }
-        json.Close();
-    });
-    session.Print(json.CloseArray().Close());
+    json.Open().Key("elements");
+    WriteElements(json, session.Host());
+    session.Print(json.Close());
 }
 
 // Key events and help requests since the last "events".
@@ -272,6 +253,31 @@ constexpr BenchCommand commands[] = {
 };
 
 }  // namespace
+
+// Written straight from the host's own records of the last update.
+void WriteElements(JsonLine& json, const PanelHost& host) {
+    json.OpenArray();
+    host.VisitElements([&](const ElementView& element) {
+        const ElementCommon& record = *element.record;
+        json.Open()
+            .Key("index").Integer(element.index)
+            .Key("kind").Integer(record.kind)
+            .Key("resource").Integer(record.resourceId)
+            .Key("x").Integer(record.position.x)
+            .Key("y").Integer(record.position.y)
+            .Key("sources").OpenArray();
+        for (const SourceValue& source : element.sources) {
+            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
+            json.Key("shown").Number(source.shown).Close();
+        }
+        json.CloseArray();
+        if (element.text != nullptr) {
+            json.Key("text").String(*element.text);
+        }
+        json.Close();
+    });
+    json.CloseArray();
+}
 
 std::span<const BenchCommand> GaugeCommands() {
     return commands;

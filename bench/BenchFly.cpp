@@ -5,7 +5,10 @@
 // without the flight model (the 32-bit one) answers it with an error.
 #include "bench/BenchSession.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,8 @@
 
 #include "bench/JsonWriter.h"
 #if defined(GAUGE_BENCH_FLY)
+#include "autopilot/HostFacts.h"
+#include "host/Panel.h"
 #include "loop/ClosedLoop.h"
 #include "loop/FlightCsv.h"
 #include "loop/ResponseMetrics.h"
@@ -20,12 +25,13 @@
 #endif
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
+#include "host/render/PanelWindowRenderer.h"
 #include "host/render/PngWriter.h"
 #endif
 
 namespace {
 
-constexpr const char* Usage = "fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N]";
+constexpr const char* Usage = "fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N] [--panel PANEL.CFG]";
 
 #if defined(GAUGE_BENCH_FLY)
 
@@ -33,6 +39,7 @@ struct FlyOptions {
     std::string scenario;
     std::string csv;
     std::string frames;       // a folder for frame-NNNN.png, none if empty
+    std::string panel;        // a panel configuration drawn around the autopilot, none if empty
     double frameRate = 8.0;   // frames a second of flight
 };
 
@@ -50,6 +57,8 @@ FlyOptions ReadOptions(const Arguments& arguments) {
             options.csv = value;
         } else if (option == "--frames") {
             options.frames = value;
+        } else if (option == "--panel") {
+            options.panel = value;
         } else if (option == "--frame-rate") {
             options.frameRate = ReadDouble(value, "frame rate");
             if (!(options.frameRate >= 1.0 && options.frameRate <= 60.0)) {
@@ -77,12 +86,14 @@ std::string AxisJson(const flight::AxisResponse& axis) {
         .Text();
 }
 
-// Writes the face after a panel update whenever a frame is due.
+// Writes the face after a panel update whenever a frame is due; with a
+// panel, the panel's first window, whose autopilots are the flight's own.
 class FrameWriter {
 public:
-    explicit FrameWriter(const FlyOptions& options) : folder(options.frames), interval(1.0 / options.frameRate) {}
+    explicit FrameWriter(const FlyOptions& options)
+        : folder(options.frames), panelPath(options.panel), interval(1.0 / options.frameRate) {}
 
-    void operator()(const PanelHost& host, double time) {
+    void operator()(PanelHost& host, double time) {
 #if defined(GAUGE_BENCH_RENDERER)
         if (time + 1e-9 < nextTime) {
             return;
@@ -90,8 +101,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", count++);
         std::string reason;
-        if (!WritePng(RenderPanel(host).canvas, (std::filesystem::path(folder) / name).string(), &reason) &&
-            problem.empty()) {
+        if (!WritePng(Drawn(host), (std::filesystem::path(folder) / name).string(), &reason) && problem.empty()) {
             problem = reason;
         }
         nextTime += interval;
@@ -101,11 +111,42 @@ public:
 #endif
     }
 
+    std::vector<std::string> warnings;
     std::string problem;
     int count = 0;
 
 private:
+#if defined(GAUGE_BENCH_RENDERER)
+    Canvas Drawn(PanelHost& host) {
+        if (panelPath.empty()) {
+            return std::move(RenderPanel(host).canvas);
+        }
+        // Opened at the first frame, once the flight has set the stand-in up
+        // and installed its autopilot, which the panel then only draws.
+        if (panel == nullptr) {
+            panel = std::make_unique<Panel>();
+            std::string file = AutopilotFacts::ShippedName;
+            std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+            panel->Open(panelPath, {{file, &host}});
+            warnings = panel->Warnings();
+        }
+        // The panel's other gauges read the flight's variables.
+        host.VisitVariables([&](int32_t token, double value) { panel->Simulator().SetVariable(token, value); });
+        panel->Update();
+        if (panel->Windows().empty()) {
+            return Canvas(0, 0);
+        }
+        RenderResult rendered = RenderPanelWindow(*panel, 0);
+        if (!rendered.problems.empty() && problem.empty()) {
+            problem = rendered.problems.front();
+        }
+        return std::move(rendered.canvas);
+    }
+#endif
+
     std::string folder;
+    std::string panelPath;
+    std::unique_ptr<Panel> panel;
     double interval;
     double nextTime = 0.0;
 };
@@ -131,10 +172,16 @@ void Fly(BenchSession& session, const Arguments& arguments) {
         std::filesystem::create_directories(options.frames);
     }
     flight::PanelWatcher watcher;
+    if (!options.panel.empty() && options.frames.empty()) {
+        throw CommandError{"fly: --panel draws the panel into --frames DIR; name the folder"};
+    }
     if (!options.frames.empty()) {
         watcher = std::ref(frames);
     }
     const std::optional<flight::FlightRecord> record = flight::Fly(*scenario, &error, watcher);
+    for (const std::string& warning : frames.warnings) {
+        session.Print(JsonMember("warning", JsonString(warning)));
+    }
     if (!record) {
         throw CommandError{error};
     }
@@ -175,7 +222,9 @@ void Fly(BenchSession&, const Arguments&) {
 #endif
 
 constexpr BenchCommand commands[] = {
-    {"fly", 1, 7, Usage, "flies the scenario with the autopilot and the light aircraft: CSV, frames, trim and response", Fly},
+    {"fly", 1, 9, Usage,
+     "flies the scenario with the autopilot and the light aircraft: CSV, frames (of a whole panel with --panel), trim and response",
+     Fly},
 };
 
 }  // namespace
