@@ -67,10 +67,6 @@ void Kill(BenchSession& session, const Arguments&) {
     session.Host().Kill();
 }
 
-int32_t ReadToken(const std::string& word) {
-    return static_cast<int32_t>(ReadInteger(word, "token", Int32Lowest, Int32Highest));
-}
-
 void Set(BenchSession& session, const Arguments& arguments) {
     session.Host().SetVariable(ReadToken(arguments[0]), ReadDouble(arguments[1], "value"));
 }
@@ -139,17 +135,6 @@ void Events(BenchSession& session, const Arguments&) {
         WinShim::ClearHelpRequests();
     }
     session.Print(json.Close());
-}
-
-#if !defined(GAUGE_BENCH_RENDERER)
-constexpr const char* NoRenderer =
-    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
-#endif
-
-void RequirePng(const std::string& command, const std::string& path) {
-    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
-        throw CommandError{command + ": '" + path + "': the bench writes PNG only; name a .png file"};
-    }
 }
 
 // "render PATH.png [SCALE]": the face as the host shows it after the last
@@ -253,6 +238,16 @@ constexpr BenchCommand commands[] = {
 };
 
 }  // namespace
+
+int32_t ReadToken(const std::string& word) {
+    return static_cast<int32_t>(ReadInteger(word, "token", Int32Lowest, Int32Highest));
+}
+
+void RequirePng(const std::string& command, const std::string& path) {
+    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
+        throw CommandError{command + ": '" + path + "': the bench writes PNG only; name a .png file"};
+    }
+}
 
 // Written straight from the host's own records of the last update.
 void WriteElements(JsonLine& json, const PanelHost& host) {

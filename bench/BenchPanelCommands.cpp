@@ -17,14 +17,6 @@
 
 namespace {
 
-constexpr int64_t Int32Lowest = std::numeric_limits<int32_t>::min();
-constexpr int64_t Int32Highest = std::numeric_limits<int32_t>::max();
-
-#if !defined(GAUGE_BENCH_RENDERER)
-constexpr const char* NoRenderer =
-    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
-#endif
-
 Panel& RequirePanel(BenchSession& session) {
     if (session.OpenPanel() == nullptr) {
         throw CommandError{"no panel open"};
@@ -81,12 +73,6 @@ std::string PathFor(const std::string& path, const Panel& panel, size_t window, 
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, "-window%02d.png", panel.Windows()[window].config.number);
     return path.substr(0, path.size() - 4) + suffix;
-}
-
-void RequirePng(const std::string& command, const std::string& path) {
-    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
-        throw CommandError{command + ": '" + path + "': the bench writes PNG only; name a .png file"};
-    }
 }
 
 void Box(JsonLine& json, const PanelBox& box) {
@@ -319,12 +305,12 @@ void Vars(BenchSession& session, const Arguments&) {
 }
 
 void Set(BenchSession& session, const Arguments& arguments) {
-    const auto number = static_cast<int32_t>(ReadInteger(arguments[0], "token", Int32Lowest, Int32Highest));
+    const int32_t number = ReadToken(arguments[0]);
     RequirePanel(session).Simulator().SetVariable(number, ReadDouble(arguments[1], "value"));
 }
 
 void Get(BenchSession& session, const Arguments& arguments) {
-    const auto number = static_cast<int32_t>(ReadInteger(arguments[0], "token", Int32Lowest, Int32Highest));
+    const int32_t number = ReadToken(arguments[0]);
     JsonLine json = session.Line();
     json.Open().Key("get").Open().Key("token").Integer(number);
     json.Key("value").Number(RequirePanel(session).Simulator().Variable(number));
@@ -336,7 +322,7 @@ void Update(BenchSession& session, const Arguments&) {
 }
 
 void Advance(BenchSession& session, const Arguments& arguments) {
-    const auto ms = static_cast<uint64_t>(ReadInteger(arguments[0], "milliseconds", 0, Int32Highest));
+    const auto ms = static_cast<uint64_t>(ReadInteger(arguments[0], "milliseconds", 0, std::numeric_limits<int32_t>::max()));
     RequirePanel(session).AdvanceTime(ms);
 }
 

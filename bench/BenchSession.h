@@ -75,5 +75,13 @@ const BenchCommand* FindPanelCommand(std::string_view name);
 std::span<const std::span<const BenchCommand>> CommandGroups();
 const BenchCommand* FindCommand(std::string_view name);
 
+// What a bench built without the renderer answers the drawing commands.
+inline constexpr const char* NoRenderer =
+    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
+
+int32_t ReadToken(const std::string& word);
+// Refuses, for the command, a path that does not name a PNG file.
+void RequirePng(const std::string& command, const std::string& path);
+
 // A host's element tree as the last update left it, as a JSON array.
 void WriteElements(JsonLine& json, const PanelHost& host);
