@@ -66,10 +66,6 @@ void Kill(BenchSession& session, const Arguments&) {
     session.Host().Kill();
 }
 
-int32_t ReadToken(const std::string& word) {
-    return static_cast<int32_t>(ReadInteger(word, "token", Int32Lowest, Int32Highest));
-}
-
 void Set(BenchSession& session, const Arguments& arguments) {
     session.Host().SetVariable(ReadToken(arguments[0]), ReadDouble(arguments[1], "value"));
 }
@@ -108,31 +104,12 @@ void Click(BenchSession& session, const Arguments& arguments) {
     session.Print(json.Close().Close());
 }
 
-// Written straight from the host's own records of the last update.
 void Elements(BenchSession& session, const Arguments&) {
     session.RequireLoaded();
     JsonLine json = session.Line();
-    json.Open().Key("elements").OpenArray();
-    session.Host().VisitElements([&](const ElementView& element) {
-        const ElementCommon& record = *element.record;
-        json.Open()
-            .Key("index").Integer(element.index)
-            .Key("kind").Integer(record.kind)
-            .Key("resource").Integer(record.resourceId)
-            .Key("x").Integer(record.position.x)
-            .Key("y").Integer(record.position.y)
-            .Key("sources").OpenArray();
-        for (const SourceValue& source : element.sources) {
-            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
-            json.Key("shown").Number(source.shown).Close();
-        }
-        json.CloseArray();
-        if (element.text != nullptr) {
-            json.Key("text").String(*element.text);
-        }
-        json.Close();
-    });
-    session.Print(json.CloseArray().Close());
+    json.Open().Key("elements");
+    WriteElements(json, session.Host());
+    session.Print(json.Close());
 }
 
 // Key events and help requests since the last "events".
@@ -157,17 +134,6 @@ void Events(BenchSession& session, const Arguments&) {
         WinShim::ClearHelpRequests();
     }
     session.Print(json.Close());
-}
-
-#if !defined(GAUGE_BENCH_RENDERER)
-constexpr const char* NoRenderer =
-    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
-#endif
-
-void RequirePng(const std::string& command, const std::string& path) {
-    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
-        throw CommandError{command + ": " + Quoted(path) + ": the bench writes PNG only; name a .png file"};
-    }
 }
 
 #if defined(GAUGE_BENCH_RENDERER)
@@ -280,6 +246,41 @@ constexpr BenchCommand commands[] = {
 };
 
 }  // namespace
+
+int32_t ReadToken(const std::string& word) {
+    return static_cast<int32_t>(ReadInteger(word, "token", Int32Lowest, Int32Highest));
+}
+
+void RequirePng(const std::string& command, const std::string& path) {
+    if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
+        throw CommandError{command + ": " + Quoted(path) + ": the bench writes PNG only; name a .png file"};
+    }
+}
+
+// Written straight from the host's own records of the last update.
+void WriteElements(JsonLine& json, const PanelHost& host) {
+    json.OpenArray();
+    host.VisitElements([&](const ElementView& element) {
+        const ElementCommon& record = *element.record;
+        json.Open()
+            .Key("index").Integer(element.index)
+            .Key("kind").Integer(record.kind)
+            .Key("resource").Integer(record.resourceId)
+            .Key("x").Integer(record.position.x)
+            .Key("y").Integer(record.position.y)
+            .Key("sources").OpenArray();
+        for (const SourceValue& source : element.sources) {
+            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
+            json.Key("shown").Number(source.shown).Close();
+        }
+        json.CloseArray();
+        if (element.text != nullptr) {
+            json.Key("text").String(*element.text);
+        }
+        json.Close();
+    });
+    json.CloseArray();
+}
 
 std::span<const BenchCommand> GaugeCommands() {
     return commands;

@@ -8,8 +8,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +22,8 @@
 
 #include "bench/JsonWriter.h"
 #if defined(GAUGE_BENCH_FLY)
+#include "autopilot/HostFacts.h"
+#include "host/Panel.h"
 #include "loop/ClosedLoop.h"
 #include "loop/FlightCsv.h"
 #include "loop/ResponseMetrics.h"
@@ -27,11 +32,13 @@
 #include "host/WholeFile.h"
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelRenderer.h"
+#include "host/render/PanelWindowRenderer.h"
+#include "host/render/PngWriter.h"
 #endif
 
 namespace {
 
-constexpr const char* Usage = "fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N]";
+constexpr const char* Usage = "fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N] [--panel PANEL.CFG]";
 
 #if defined(GAUGE_BENCH_FLY)
 
@@ -39,6 +46,7 @@ struct FlyOptions {
     std::string scenario;
     std::string csv;          // none if empty
     std::string frames;       // a folder for frame-NNNN.png, none if empty
+    std::string panel;        // a panel configuration drawn around the autopilot, none if empty
     double frameRate = 8.0;   // frames a second of flight
 };
 
@@ -54,7 +62,7 @@ FlyOptions ReadOptions(const Arguments& arguments) {
     }
     for (size_t i = 1; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
-        if (option != "--csv" && option != "--frames" && option != "--frame-rate") {
+        if (option != "--csv" && option != "--frames" && option != "--panel" && option != "--frame-rate") {
             Misused("unknown option " + Quoted(option));
         }
         if (i + 1 >= arguments.size()) {
@@ -65,6 +73,8 @@ FlyOptions ReadOptions(const Arguments& arguments) {
             options.csv = value;
         } else if (option == "--frames") {
             options.frames = value;
+        } else if (option == "--panel") {
+            options.panel = value;
         } else {
             try {
                 options.frameRate = ReadDouble(value, "--frame-rate");
@@ -95,24 +105,34 @@ std::string AxisJson(const flight::AxisResponse& axis) {
 }
 
 // Writes the face after a panel update whenever a frame is due: at the
-// first update at or after its time, so no faster than the panel updates.
+// first update at or after its time, so no faster than the panel updates;
+// with a panel, the panel's first window, whose autopilots are the flight's own.
 class FrameWriter {
 public:
-    explicit FrameWriter(const FlyOptions& options) : folder(options.frames), interval(1.0 / options.frameRate) {}
+    explicit FrameWriter(const FlyOptions& options)
+        : folder(options.frames), panelPath(options.panel), interval(1.0 / options.frameRate) {}
 
-    void operator()(const PanelHost& host, double time) {
+    void operator()(PanelHost& host, double time) {
 #if defined(GAUGE_BENCH_RENDERER)
         if (time + 1e-9 < nextTime) {
             return;
         }
         char name[32];
         std::snprintf(name, sizeof name, "frame-%04d.png", count++);
-        if (!renderer) {
-            renderer.emplace(host);
-        }
-        const std::vector<std::string>& problems = renderer->RenderPng((std::filesystem::path(folder) / name).string());
-        if (!problems.empty() && problem.empty()) {
-            problem = problems.front();
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        if (!panelPath.empty()) {
+            std::string reason;
+            if (!WritePng(DrawnPanel(host), path, &reason) && problem.empty()) {
+                problem = reason;
+            }
+        } else {
+            if (!renderer) {
+                renderer.emplace(host);
+            }
+            const std::vector<std::string>& problems = renderer->RenderPng(path);
+            if (!problems.empty() && problem.empty()) {
+                problem = problems.front();
+            }
         }
         nextTime += interval;
 #else
@@ -121,11 +141,39 @@ public:
 #endif
     }
 
+    std::vector<std::string> warnings;
     std::string problem;
     int count = 0;
 
 private:
+#if defined(GAUGE_BENCH_RENDERER)
+    Canvas DrawnPanel(PanelHost& host) {
+        // Opened at the first frame, once the flight has set the stand-in up
+        // and installed its autopilot, which the panel then only draws.
+        if (panel == nullptr) {
+            panel = std::make_unique<Panel>();
+            std::string file = AutopilotFacts::ShippedName;
+            std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+            panel->Open(panelPath, {{file, &host}});
+            warnings = panel->Warnings();
+        }
+        // The panel's other gauges read the flight's variables.
+        host.VisitVariables([&](int32_t token, double value) { panel->Simulator().SetVariable(token, value); });
+        panel->Update();
+        if (panel->Windows().empty()) {
+            return Canvas(0, 0);
+        }
+        RenderResult rendered = RenderPanelWindow(*panel, 0);
+        if (!rendered.problems.empty() && problem.empty()) {
+            problem = rendered.problems.front();
+        }
+        return std::move(rendered.canvas);
+    }
+#endif
+
     std::string folder;
+    std::string panelPath;
+    std::unique_ptr<Panel> panel;
     double interval;
     double nextTime = 0.0;
 #if defined(GAUGE_BENCH_RENDERER)
@@ -181,11 +229,17 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     }
     FrameWriter frames(options);
     flight::PanelWatcher watcher;
+    if (!options.panel.empty() && options.frames.empty()) {
+        throw CommandError{"fly: --panel draws the panel into --frames DIR; name the folder"};
+    }
     if (!options.frames.empty()) {
         PrepareFrames(options.frames);
         watcher = std::ref(frames);
     }
     const std::optional<flight::FlightRecord> record = flight::Fly(*scenario, &error, watcher);
+    for (const std::string& warning : frames.warnings) {
+        session.Print(JsonMember("warning", JsonString(warning)));
+    }
     if (!record) {
         throw CommandError{error};
     }
@@ -226,7 +280,9 @@ void Fly(BenchSession&, const Arguments&) {
 #endif
 
 constexpr BenchCommand commands[] = {
-    {"fly", 1, 7, Usage, "flies the scenario with the autopilot and the light aircraft: CSV, frames, trim and response", Fly},
+    {"fly", 1, 9, Usage,
+     "flies the scenario with the autopilot and the light aircraft: CSV, frames (of a whole panel with --panel), trim and response",
+     Fly},
 };
 
 }  // namespace

@@ -7,8 +7,18 @@
 #include "winshim/ShimControl.h"
 
 std::span<const std::span<const BenchCommand>> CommandGroups() {
-    static const std::span<const BenchCommand> groups[] = {GaugeCommands(), ShimCommands(), FlyCommands()};
+    static const std::span<const BenchCommand> groups[] = {GaugeCommands(), ShimCommands(), FlyCommands(),
+                                                                 PanelCommands()};
     return groups;
+}
+
+const BenchCommand* FindPanelCommand(std::string_view name) {
+    for (const BenchCommand& command : PanelCommands()) {
+        if (command.name == name) {
+            return &command;
+        }
+    }
+    return nullptr;
 }
 
 const BenchCommand* FindCommand(std::string_view name) {
@@ -52,7 +62,8 @@ void BenchSession::RunCommand(const std::vector<std::string>& commandWords) {
 
 void BenchSession::RunWords(const std::vector<std::string>& commandWords, int lineNumber) {
     try {
-        const BenchCommand* command = FindCommand(commandWords[0]);
+        const BenchCommand* command = panel != nullptr ? FindPanelCommand(commandWords[0]) : nullptr;
+        command = command != nullptr ? command : FindCommand(commandWords[0]);
         if (command == nullptr) {
             throw CommandError{"unknown command " + Quoted(commandWords[0])};
         }
@@ -69,6 +80,18 @@ void BenchSession::RunWords(const std::vector<std::string>& commandWords, int li
         PrintError(lineNumber, error);
     }
     host.ClearErrors();
+    if (panel != nullptr) {
+        for (const std::string& error : panel->TakeErrors()) {
+            PrintError(lineNumber, error);
+        }
+    }
+}
+
+// A panel closes before the next opens: its gauges' files load afresh.
+Panel& BenchSession::NewPanel() {
+    panel.reset();
+    panel = std::make_unique<Panel>();
+    return *panel;
 }
 
 void BenchSession::Print(std::string_view json) {

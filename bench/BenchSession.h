@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "bench/JsonWriter.h"
 #include "bench/ScriptLine.h"
+#include "host/Panel.h"
 #include "host/PanelHost.h"
 
 using Arguments = std::vector<std::string>;
@@ -30,6 +32,10 @@ public:
     int OutputFailure() const { return outputFailure; }
 
     PanelHost& Host() { return host; }
+    // The panel opened by "panel", if any: while one is open, the commands
+    // that have a panel form act on it.
+    Panel* OpenPanel() { return panel.get(); }
+    Panel& NewPanel();
     // The session's own text for the next JSON line, kept from line to line.
     JsonLine Line() { return JsonLine(text); }
     void Print(std::string_view json);
@@ -45,6 +51,7 @@ private:
 
     std::FILE* out;
     PanelHost host;
+    std::unique_ptr<Panel> panel;
     int exitStatus = 0;
     int outputFailure = 0;
     std::string text;
@@ -66,6 +73,20 @@ struct BenchCommand {
 std::span<const BenchCommand> GaugeCommands();
 std::span<const BenchCommand> ShimCommands();
 std::span<const BenchCommand> FlyCommands();
+std::span<const BenchCommand> PanelCommands();
+// The panel form of a command, or null.
+const BenchCommand* FindPanelCommand(std::string_view name);
 // Every command the bench knows, group by group, as --help lists them.
 std::span<const std::span<const BenchCommand>> CommandGroups();
 const BenchCommand* FindCommand(std::string_view name);
+
+// What a bench built without the renderer answers the drawing commands.
+inline constexpr const char* NoRenderer =
+    "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
+
+int32_t ReadToken(const std::string& word);
+// Refuses, for the command, a path that does not name a PNG file.
+void RequirePng(const std::string& command, const std::string& path);
+
+// A host's element tree as the last update left it, as a JSON array.
+void WriteElements(JsonLine& json, const PanelHost& host);

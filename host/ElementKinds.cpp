@@ -11,7 +11,7 @@ constexpr int32_t MostIconStates = 64;
 // Token 0 names no variable: the record's value is the gauge's own and stays.
 void Refresh(PanelHost::State& state, ModuleVariable& variable) {
     if (variable.token != 0) {
-        variable.value = state.variables.Get(variable.token);
+        variable.value = state.variables->Get(variable.token);
     }
 }
 

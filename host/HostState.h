@@ -86,7 +86,9 @@ struct PanelHost::State {
     ::ImportTable* importTable = nullptr;
     PanelServiceTable services{};
 
-    VariableStore variables;
+    // The simulator's variables: the host's own, or one store that every
+    // gauge of a panel shares.
+    std::shared_ptr<VariableStore> variables = std::make_shared<VariableStore>();
     std::vector<KeyEventRecord> keyEvents;
     uint64_t droppedKeyEvents = 0;
     std::vector<ServiceCall> serviceCalls;
@@ -176,6 +178,8 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
 // argument, so one host serves at a time, the one that last loaded a module
 // or called into its gauge.
 void ActivateHost(PanelHost::State* state);
+// The live host whose module holds this code, or null.
+PanelHost::State* HostOwning(const void* code);
 void DeactivateHost(PanelHost::State* state);
 void FillServiceTable(PanelServiceTable& table);
 

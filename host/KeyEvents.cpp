@@ -11,7 +11,7 @@ void SendKey(PanelHost::State& state, int32_t event, int32_t value) {
     } else {
         ++state.droppedKeyEvents;
     }
-    VariableStore& variables = state.variables;
+    VariableStore& variables = *state.variables;
     switch (event) {
         case AutopilotOnEvent:
             variables.Set(AutopilotStateToken, 1.0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "host/GaugeRecordCheck.h"
 #include "host/HostState.h"
@@ -35,7 +36,27 @@ void PanelHost::State::LogCall(const char* service, std::initializer_list<uintpt
     serviceCalls.push_back({service, arguments});
 }
 
+namespace {
+
+// Every host alive, so that a timer reaches the host whose gauge started it.
+std::vector<PanelHost::State*>& LiveHosts() {
+    static std::vector<PanelHost::State*> hosts;
+    return hosts;
+}
+
+}  // namespace
+
+PanelHost::State* HostOwning(const void* code) {
+    for (PanelHost::State* host : LiveHosts()) {
+        if (host->module != nullptr && host->module->Contains(code)) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
 PanelHost::PanelHost() : state(new State) {
+    LiveHosts().push_back(state);
     HostFpu::UseHostControlWord();
     // Found now, so that checking a record of the host's allocates nothing later.
     InHostMemory(nullptr, 0, 0);
@@ -48,6 +69,7 @@ PanelHost::PanelHost() : state(new State) {
 PanelHost::~PanelHost() {
     Unload();
     DeactivateHost(state);
+    std::erase(LiveHosts(), state);
     delete state;
 }
 
@@ -292,16 +314,20 @@ void PanelHost::Kill() {
     }
 }
 
+void PanelHost::ShareVariables(const PanelHost& with) {
+    state->variables = with.state->variables;
+}
+
 void PanelHost::SetVariable(int32_t token, double value) {
-    state->variables.Set(token, value);
+    state->variables->Set(token, value);
 }
 
 double PanelHost::Variable(int32_t token) const {
-    return state->variables.Get(token);
+    return state->variables->Get(token);
 }
 
 void PanelHost::VisitVariables(const std::function<void(int32_t token, double value)>& visit) const {
-    state->variables.ForEach(visit);
+    state->variables->ForEach(visit);
 }
 
 void PanelHost::AdvanceTime(uint64_t ms) {
@@ -317,12 +343,19 @@ void PanelHost::AdvanceTime(uint64_t ms) {
     WinShim::AdvanceClock(
         ms,
         [from](uint64_t now) {
-            from->state->variables.Set(TimeToken, from->time + static_cast<double>(now - from->clock) / 1000.0);
+            from->state->variables->Set(TimeToken, from->time + static_cast<double>(now - from->clock) / 1000.0);
         },
         [from](const WinShim::TimerInfo& timer, DWORD now) {
+            const auto* code = reinterpret_cast<const void*>(timer.routine);
+            State* owner = from->state;
+            if (owner->module == nullptr || !owner->module->Contains(code)) {
+                State* other = HostOwning(code);
+                owner = other != nullptr ? other : owner;
+            }
+            ActivateHost(owner);
             // Not only the gauge's: a timer may be another module's of the process.
             CallIntoGauge(
-                *from->state, "the routine of timer", [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); },
+                *owner, "the routine of timer", [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); },
                 static_cast<int>(timer.id));
         });
 }

@@ -106,12 +106,16 @@ public:
     void Kill();
 
     // Simulation variables.
+    // From now on this host reads and writes the variables of another, as
+    // the gauges of one simulator do; its own are dropped.
+    void ShareVariables(const PanelHost& with);
     void SetVariable(int32_t token, double value);
     double Variable(int32_t token) const;
     // Every variable set, in order of token, seen in place.
     void VisitVariables(const std::function<void(int32_t token, double value)>& visit) const;
 
-    // Moves the simulated clock by ms, firing due timers in order, and the
+    // Moves the simulated clock by ms, firing due timers in order (each
+    // served by the live host whose module started it), and the
     // time variable (604) by ms / 1000 seconds: at each firing it reads the
     // time of that firing's due moment.
     void AdvanceTime(uint64_t ms);

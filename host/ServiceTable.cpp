@@ -201,7 +201,7 @@ void HOSTCALL REALIGNS_STACK InitializeVariable(ModuleVariable* variable) {
     if (auto* host = Host("InitializeVariable")) {
         host->Log("InitializeVariable", Arg(variable));
         if (VariableRecord(*host, "InitializeVariable", variable)) {
-            variable->value = host->variables.Get(variable->token);
+            variable->value = host->variables->Get(variable->token);
         }
     }
 }
@@ -211,7 +211,7 @@ void HOSTCALL REALIGNS_STACK LookupVariable(ModuleVariable* variable) {
     if (auto* host = Host("LookupVariable")) {
         host->Log("LookupVariable", Arg(variable));
         if (VariableRecord(*host, "LookupVariable", variable)) {
-            variable->value = host->variables.Get(variable->token);
+            variable->value = host->variables->Get(variable->token);
         }
     }
 }

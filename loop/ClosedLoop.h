@@ -11,8 +11,8 @@
 namespace flight {
 
 // Runs after each panel update, with the host and the simulated time in
-// seconds: the bench draws the face there.
-using PanelWatcher = std::function<void(const PanelHost& host, double time)>;
+// seconds: the bench draws the face there, or a whole panel around it.
+using PanelWatcher = std::function<void(PanelHost& host, double time)>;
 
 // Flies a scenario: the light aircraft trimmed at cruise, the autopilot
 // loaded, its settings in the shared block and installed in a fresh host.

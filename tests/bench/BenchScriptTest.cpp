@@ -329,3 +329,39 @@ TEST(BenchScript, AGaugeThatFaultsGivesOneLineAndTheRunGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A panel of the test gauge at a quarter of its 200 x 150 face, a gauge
+// line naming a gauge its file does not hold, and a file that is not there:
+// the commands then act on the panel, in its units.
+TEST(BenchScript, PanelCommandsActOnTheWholePanel) {
+    const std::string panel = ::testing::TempDir() + "bench-panel.cfg";
+    std::ofstream(panel) << "[Window00]\n"
+                            "size_mm=300,200\n"
+                            "gauge00=hosttest!hosttest, 10, 20, 50\n"
+                            "gauge01=hosttest!other, 100, 20, 50\n"
+                            "gauge02=missing, 200, 20, 40, 40\n";
+    const BenchRun run = RunBench("panel " + panel + R"(
+click 20.5 27.5
+click 25.5 27.5
+click 210 30
+click 150 150
+get 84
+)");
+    ASSERT_EQ(run.lines.size(), 8u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(run.lines[0].starts_with(R"({"warning":")" + panel + R"(:4: gauge01: )")) << run.lines[0];
+    EXPECT_TRUE(Contains(run.lines[0], "holds no gauge 'other'")) << run.lines[0];
+    EXPECT_TRUE(run.lines[1].starts_with(R"({"warning":")" + panel + R"(:5: gauge02: )")) << run.lines[1];
+    EXPECT_TRUE(Contains(run.lines[2], R"("face":[200,150],"units":[10,20,50,37.5])")) << run.lines[2];
+    EXPECT_EQ(run.lines[3], R"({"click":{"window":0,"gauge":0,"name":"hosttest!hosttest","face":[42,30],)"
+                            R"("placeholder":false,"hit":true,"entry":2,"cursor":1,"routine":true,"result":7,"event":0}})");
+    EXPECT_TRUE(Contains(run.lines[4], R"("face":[62,30],"placeholder":false,"hit":true,"entry":3,)")) << run.lines[4];
+    EXPECT_EQ(run.lines[5], R"({"click":{"window":0,"gauge":2,"name":"missing","face":[10,10],"placeholder":true,"hit":false}})");
+    EXPECT_EQ(run.lines[6], R"({"click":{"window":0,"gauge":null}})");
+    // The event area's key event moved the one simulator's heading.
+    EXPECT_EQ(run.lines[7], R"({"get":{"token":84,"value":1}})");
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The panel commands: "panel PANEL.CFG" opens a panel configuration, and
+// while one is open render, frame, animation, click, elements, vars, set,
+// get, update and advance act on the whole panel: one simulator, every gauge.
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "bench/BenchSession.h"
+#include "bench/JsonWriter.h"
+#if defined(GAUGE_BENCH_RENDERER)
+#include "host/render/PanelWindowRenderer.h"
+#include "host/render/PngWriter.h"
+#endif
+
+namespace {
+
+Panel& RequirePanel(BenchSession& session) {
+    if (session.OpenPanel() == nullptr) {
+        throw CommandError{"no panel open"};
+    }
+    return *session.OpenPanel();
+}
+
+// The arguments without "--window N", and the window N names (its index).
+struct WindowChoice {
+    Arguments rest;
+    std::optional<size_t> window;
+};
+
+WindowChoice ChooseWindow(const Panel& panel, const Arguments& arguments, std::string_view usage) {
+    WindowChoice choice;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] != "--window") {
+            choice.rest.push_back(arguments[i]);
+            continue;
+        }
+        if (i + 1 >= arguments.size() || choice.window) {
+            throw CommandError{"usage: " + std::string(usage)};
+        }
+        const auto number = static_cast<int>(ReadInteger(arguments[++i], "window", 0, 9999));
+        choice.window = panel.WindowNumbered(number);
+        if (!choice.window) {
+            throw CommandError{"the panel has no [Window" + std::string(number < 10 ? "0" : "") +
+                               std::to_string(number) + "]"};
+        }
+    }
+    return choice;
+}
+
+// The windows a command draws: the one chosen, or all of them.
+std::vector<size_t> WindowsOf(const Panel& panel, const WindowChoice& choice) {
+    if (choice.window) {
+        return {*choice.window};
+    }
+    std::vector<size_t> all(panel.Windows().size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        all[i] = i;
+    }
+    if (all.empty()) {
+        throw CommandError{"the panel has no window"};
+    }
+    return all;
+}
+
+// PATH.png for the one window chosen, PATH-windowNN.png for each of all.
+std::string PathFor(const std::string& path, const Panel& panel, size_t window, bool one) {
+    if (one) {
+        return path;
+    }
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "-window%02d.png", panel.Windows()[window].config.number);
+    return path.substr(0, path.size() - 4) + suffix;
+}
+
+void Box(JsonLine& json, const PanelBox& box) {
+    json.OpenArray().Number(box.x).Number(box.y).Number(box.width).Number(box.height).CloseArray();
+}
+
+void GaugeJson(JsonLine& json, const Panel& panel, size_t index) {
+    const PanelGauge& gauge = panel.Gauges()[index];
+    const PanelWindow& window = panel.Windows()[gauge.window];
+    json.Key("window").Integer(window.config.number).Key("gauge").Integer(gauge.line.number);
+    json.Key("name").String(gauge.label);
+}
+
+void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
+    Panel& panel = session.NewPanel();
+    panel.Open(arguments[0]);
+    for (const std::string& warning : panel.Warnings()) {
+        session.Print(session.Line().Open().Key("warning").String(warning).Close());
+    }
+    panel.Update();
+    JsonLine json = session.Line();
+    json.Open().Key("panel").Open().Key("path").String(arguments[0]).Key("windows").OpenArray();
+    for (const PanelWindow& window : panel.Windows()) {
+        json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
+        json.Key("visible").Bool(window.config.visible);
+        json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
+        json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray();
+        json.Key("gauges").OpenArray();
+        for (size_t index : window.gauges) {
+            const PanelGauge& gauge = panel.Gauges()[index];
+            json.Open().Key("gauge").Integer(gauge.line.number).Key("name").String(gauge.label);
+            json.Key("line").Integer(gauge.line.line).Key("loaded").Bool(gauge.host != nullptr);
+            json.Key("face").OpenArray().Integer(gauge.face.width).Integer(gauge.face.height).CloseArray();
+            json.Key("units");
+            Box(json, gauge.box);
+            json.Key("pixels");
+            Box(json, InPixels(gauge.box, window.scale));
+            json.Close();
+        }
+        json.CloseArray().Close();
+    }
+    session.Print(json.CloseArray().Close().Close());
+}
+
+void Render(BenchSession& session, const Arguments& arguments) {
+    constexpr std::string_view usage = "render PATH.png [--window N]";
+    Panel& panel = RequirePanel(session);
+    const WindowChoice choice = ChooseWindow(panel, arguments, usage);
+    if (choice.rest.size() != 1) {
+        throw CommandError{"usage: " + std::string(usage)};
+    }
+    RequirePng("render", choice.rest[0]);
+#if defined(GAUGE_BENCH_RENDERER)
+    for (size_t window : WindowsOf(panel, choice)) {
+        const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
+        RenderResult rendered = RenderPanelWindow(panel, window);
+        std::string error;
+        if (!WritePng(rendered.canvas, path, &error)) {
+            rendered.problems.push_back(error);
+        }
+        if (!rendered.problems.empty()) {
+            throw CommandError{"render: " + rendered.problems.front()};
+        }
+        JsonLine json = session.Line();
+        json.Open().Key("render").Open().Key("window").Integer(panel.Windows()[window].config.number);
+        json.Key("path").String(path).Key("width").Integer(rendered.canvas.Width());
+        session.Print(json.Key("height").Integer(rendered.canvas.Height()).Close().Close());
+    }
+#else
+    throw CommandError{std::string("render: ") + NoRenderer};
+#endif
+}
+
+#if defined(GAUGE_BENCH_RENDERER)
+// Each window's frames, by window index, until an animation line writes them.
+std::map<size_t, AnimatedPng>& Animations() {
+    static std::map<size_t, AnimatedPng> animations;
+    return animations;
+}
+#endif
+
+void Frame(BenchSession& session, const Arguments& arguments) {
+    constexpr std::string_view usage = "frame DELAY_MS [RRGGBB] [--window N]";
+    Panel& panel = RequirePanel(session);
+    const WindowChoice choice = ChooseWindow(panel, arguments, usage);
+    if (choice.rest.empty() || choice.rest.size() > 2) {
+        throw CommandError{"usage: " + std::string(usage)};
+    }
+    const auto delayMs = static_cast<int>(ReadInteger(choice.rest[0], "frame delay", 0, 65535));
+    const auto backdrop = choice.rest.size() == 2 ? ReadHexColour(choice.rest[1], "backdrop") : -1;
+#if defined(GAUGE_BENCH_RENDERER)
+    for (size_t window : WindowsOf(panel, choice)) {
+        RenderResult rendered = RenderPanelWindow(panel, window);
+        if (!rendered.problems.empty()) {
+            throw CommandError{"frame: " + rendered.problems.front()};
+        }
+        if (backdrop >= 0) {
+            rendered.canvas = rendered.canvas.LaidOn(static_cast<uint32_t>(backdrop));
+        }
+        std::string error;
+        auto [animation, made] = Animations().try_emplace(window, PngCompression::Compact);
+        if (!animation->second.AddFrame(rendered.canvas, delayMs, &error)) {
+            throw CommandError{"frame: " + error};
+        }
+    }
+#else
+    (void)delayMs;
+    (void)backdrop;
+    throw CommandError{std::string("frame: ") + NoRenderer};
+#endif
+}
+
+void Animate(BenchSession& session, const Arguments& arguments) {
+    constexpr std::string_view usage = "animation PATH.png [--window N]";
+    Panel& panel = RequirePanel(session);
+    const WindowChoice choice = ChooseWindow(panel, arguments, usage);
+    if (choice.rest.size() != 1) {
+        throw CommandError{"usage: " + std::string(usage)};
+    }
+    RequirePng("animation", choice.rest[0]);
+#if defined(GAUGE_BENCH_RENDERER)
+    for (size_t window : WindowsOf(panel, choice)) {
+        const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
+        const auto found = Animations().find(window);
+        if (found == Animations().end()) {
+            throw CommandError{"animation: no frames of window " +
+                               std::to_string(panel.Windows()[window].config.number) + " yet"};
+        }
+        std::string error;
+        const bool written = found->second.Write(path, &error);
+        const size_t frames = found->second.FrameCount();
+        const PixelSize size = found->second.Size();
+        Animations().erase(found);
+        if (!written) {
+            throw CommandError{"animation: " + error};
+        }
+        JsonLine json = session.Line();
+        json.Open().Key("animation").Open().Key("window").Integer(panel.Windows()[window].config.number);
+        json.Key("path").String(path).Key("frames").Integer(static_cast<int32_t>(frames));
+        session.Print(json.Key("width").Integer(size.width).Key("height").Integer(size.height).Close().Close());
+    }
+#else
+    throw CommandError{std::string("animation: ") + NoRenderer};
+#endif
+}
+
+// "click X Y [--window N]": X, Y in the window's panel units (its size_mm),
+// the first window unless one is named.
+void Click(BenchSession& session, const Arguments& arguments) {
+    constexpr std::string_view usage = "click X Y [--window N]";
+    Panel& panel = RequirePanel(session);
+    const WindowChoice choice = ChooseWindow(panel, arguments, usage);
+    if (choice.rest.size() != 2 || panel.Windows().empty()) {
+        throw CommandError{panel.Windows().empty() ? "the panel has no window" : "usage: " + std::string(usage)};
+    }
+    const double x = ReadDouble(choice.rest[0], "x");
+    const double y = ReadDouble(choice.rest[1], "y");
+    const size_t window = choice.window.value_or(0);
+    const PanelClick click = panel.Click(window, x, y);
+    JsonLine json = session.Line();
+    json.Open().Key("click").Open();
+    if (!click.gauge) {
+        json.Key("window").Integer(panel.Windows()[window].config.number).Key("gauge").Raw("null");
+        session.Print(json.Close().Close());
+        return;
+    }
+    GaugeJson(json, panel, *click.gauge);
+    json.Key("face").OpenArray().Integer(click.face.x).Integer(click.face.y).CloseArray();
+    const PanelGauge& gauge = panel.Gauges()[*click.gauge];
+    json.Key("placeholder").Bool(gauge.host == nullptr).Key("hit").Bool(click.result.hit);
+    if (click.result.hit) {
+        json.Key("entry").Integer(click.result.entryIndex)
+            .Key("cursor").Integer(click.result.area->cursor)
+            .Key("routine").Bool(click.result.routineCalled)
+            .Key("result").Integer(click.result.routineResult)
+            .Key("event").Integer(click.result.eventSent);
+    }
+    session.Print(json.Close().Close());
+}
+
+// One line a gauge, in window and line order.
+void Elements(BenchSession& session, const Arguments&) {
+    Panel& panel = RequirePanel(session);
+    for (size_t index = 0; index < panel.Gauges().size(); ++index) {
+        JsonLine json = session.Line();
+        json.Open().Key("elements").Open();
+        GaugeJson(json, panel, index);
+        json.Key("list");
+        if (const PanelHost* host = panel.Gauges()[index].host) {
+            WriteElements(json, *host);
+        } else {
+            json.Raw("null");
+        }
+        session.Print(json.Close().Close());
+    }
+}
+
+// The one simulator's variables, then for each gauge those its elements read.
+void Vars(BenchSession& session, const Arguments&) {
+    Panel& panel = RequirePanel(session);
+    const auto token = [](int32_t value, char (&text)[16]) {
+        return std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr);
+    };
+    char name[16];
+    JsonLine json = session.Line();
+    json.Open().Key("vars").Open();
+    panel.Simulator().VisitVariables([&](int32_t number, double value) { json.Key(token(number, name)).Number(value); });
+    session.Print(json.Close().Close());
+    for (size_t index = 0; index < panel.Gauges().size(); ++index) {
+        const PanelHost* host = panel.Gauges()[index].host;
+        std::map<int32_t, double> read;
+        if (host != nullptr) {
+            host->VisitElements([&](const ElementView& element) {
+                for (const SourceValue& source : element.sources) {
+                    if (source.token != 0) {  // 0: a callback's value, no variable
+                        read[source.token] = host->Variable(source.token);
+                    }
+                }
+            });
+        }
+        JsonLine line = session.Line();
+        line.Open().Key("vars").Open();
+        GaugeJson(line, panel, index);
+        line.Key("reads").Open();
+        for (const auto& [number, value] : read) {
+            line.Key(token(number, name)).Number(value);
+        }
+        session.Print(line.Close().Close().Close());
+    }
+}
+
+void Set(BenchSession& session, const Arguments& arguments) {
+    const int32_t number = ReadToken(arguments[0]);
+    RequirePanel(session).Simulator().SetVariable(number, ReadDouble(arguments[1], "value"));
+}
+
+void Get(BenchSession& session, const Arguments& arguments) {
+    const int32_t number = ReadToken(arguments[0]);
+    JsonLine json = session.Line();
+    json.Open().Key("get").Open().Key("token").Integer(number);
+    json.Key("value").Number(RequirePanel(session).Simulator().Variable(number));
+    session.Print(json.Close().Close());
+}
+
+void Update(BenchSession& session, const Arguments&) {
+    RequirePanel(session).Update();
+}
+
+void Advance(BenchSession& session, const Arguments& arguments) {
+    const auto ms = static_cast<uint64_t>(ReadInteger(arguments[0], "milliseconds", 0, std::numeric_limits<int32_t>::max()));
+    RequirePanel(session).AdvanceTime(ms);
+}
+
+constexpr BenchCommand commands[] = {
+    {"panel", 1, 1, "panel PANEL.CFG",
+     "opens a panel configuration: every gauge loaded, installed and updated; a warning line for each problem", OpenPanelFile},
+    {"render", 1, 3, "render PATH.png [--window N]",
+     "with a panel: the window N, or each as PATH-windowNN.png, as PNG", Render},
+    {"frame", 1, 4, "frame DELAY_MS [RRGGBB] [--window N]",
+     "with a panel: the window N, or each, added to its animation", Frame},
+    {"animation", 1, 3, "animation PATH.png [--window N]",
+     "with a panel: the frames of window N, or of each as PATH-windowNN.png", Animate},
+    {"click", 2, 4, "click X Y [--window N]",
+     "with a panel: a left click at X, Y in the window's panel units: which gauge, mouse entry and cursor", Click},
+    {"elements", 0, 0, "elements", "with a panel: every gauge's elements, one line a gauge", Elements},
+    {"vars", 0, 0, "vars", "with a panel: the simulator's variables, then those each gauge reads", Vars},
+    {"set", 2, 2, "set TOKEN VALUE", "with a panel: sets the simulator's variable", Set},
+    {"get", 1, 1, "get TOKEN", "with a panel: the simulator's variable", Get},
+    {"update", 0, 0, "update", "with a panel: a panel update, every gauge's in order", Update},
+    {"advance", 1, 1, "advance MS", "with a panel: the clock MS milliseconds on, the timers due fired", Advance},
+};
+
+}  // namespace
+
+std::span<const BenchCommand> PanelCommands() {
+    return commands;
+}

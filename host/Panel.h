@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Bitmaps.h"
+#include "host/PanelConfig.h"
+#include "host/PanelHost.h"
+#include "host/PanelLayout.h"
+
+// A panel configuration made live, as the simulator opens it: one simulator
+// (variables and their key-event meanings, the clock and its timers) shared
+// by every gauge; each gauge file loaded once, and one gauge installed from
+// its header for every gaugeNN line that names it, in window and line order.
+// The gauges of one file therefore share the file's statics, as they do in
+// the simulator: two autopilots keep one servo timer and one settings block.
+// A file that cannot be loaded becomes a placeholder, with one warning.
+
+struct PanelGauge {
+    size_t window = 0;  // index into Windows()
+    PanelGaugeLine line;
+    PanelHost* host = nullptr;  // null for a placeholder
+    bool adopted = false;       // the host is run by its owner, not by the panel
+    PixelSize face{0, 0};       // the gauge's own face size in pixels
+    PanelBox box;               // in the window's panel units
+    std::string label;          // the gauge as its line names it
+};
+
+struct PanelWindow {
+    PanelWindowConfig config;
+    PixelSize pixels{0, 0};  // the window as drawn: its bitmap, or its size in units
+    PanelScale scale;        // pixels per panel unit
+    DecodedBitmap background;  // no pixels without a bitmap
+    std::vector<size_t> gauges;  // into Gauges(), in drawing order
+};
+
+struct PanelClick {
+    std::optional<size_t> gauge;  // the gauge under the point, if any
+    PixelPoint face{0, 0};        // the point on that gauge's face
+    ClickResult result;
+};
+
+class Panel {
+public:
+    Panel();
+    ~Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    // Gauge files are found as PanelHost::Load finds a name. A file named in
+    // adopted (in lower case, as written before any '!') is not loaded: its
+    // gauges are drawn and clicked through that host, which its owner runs.
+    void Open(const std::string& path, const std::map<std::string, PanelHost*>& adopted = {});
+    // Kills every gauge, last installed first, and unloads the files.
+    void Close();
+
+    const std::vector<std::string>& Warnings() const { return warnings; }
+    const std::vector<PanelWindow>& Windows() const { return windows; }
+    const std::vector<PanelGauge>& Gauges() const { return gauges; }
+    std::optional<size_t> WindowNumbered(int number) const;
+
+    // One panel update: every gauge's update, in installation order.
+    void Update();
+    void AdvanceTime(uint64_t ms);
+    // The one simulator's variables, as every gauge of the panel sees them.
+    PanelHost& Simulator() { return simulator; }
+    const PanelHost& Simulator() const { return simulator; }
+    // Every host's errors, gathered, and cleared there.
+    std::vector<std::string> TakeErrors();
+
+    // A left click at a point in the window's panel units, mapped through the
+    // layout to the face pixel of the topmost gauge under it.
+    PanelClick Click(size_t window, double x, double y);
+
+private:
+    PanelHost* HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
+                       bool& isAdopted);
+    void Warn(const PanelGaugeLine& line, const std::string& what);
+    void LoadBackground(PanelWindow& window, const std::string& folder);
+
+    PanelHost simulator;  // never loads a gauge: it holds what the gauges share
+    std::map<std::string, std::unique_ptr<PanelHost>> files;  // by lower-case file name
+    std::map<std::string, std::string> unloadable;           // file to the reason
+    std::vector<PanelWindow> windows;
+    std::vector<PanelGauge> gauges;
+    std::vector<std::string> warnings;
+    std::string path;
+};
