@@ -8,10 +8,10 @@
 #include <fstream>
 #include <vector>
 
-#include "BitmapPainter.h"
-#include "BmpWriter.h"
-#include "PaintedImage.h"
-#include "Palette.h"
+#include "art/BitmapPainter.h"
+#include "art/BmpWriter.h"
+#include "art/PaintedImage.h"
+#include "art/Palette.h"
 
 namespace {
 

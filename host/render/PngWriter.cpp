@@ -312,9 +312,6 @@ bool PngEncoder::Write(const Canvas& canvas, const std::string& path, std::strin
     }
     return WriteWholeFile(path, bytes, error);
 }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return (std::fclose(out) == 0 && written) || Fail(error, "cannot write " + path);
-}
 
 namespace {
 
