@@ -106,7 +106,11 @@ function(add_gauge target)
                               CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
         target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${GAUGE_COMPILE_OPTIONS}>)
         target_link_libraries(${target} PRIVATE winshim)
-        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+        # The fuzzers' modules leave the sanitizer runtime to the fuzzer
+        # program that loads them (-z undefs in the fuzz preset).
+        if(NOT GAUGE_FUZZERS)
+            target_link_options(${target} PRIVATE -Wl,--no-undefined)
+        endif()
     endif()
     if(WIN32)
         install(FILES $<TARGET_FILE:${target}> DESTINATION .)

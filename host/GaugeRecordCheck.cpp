@@ -256,16 +256,17 @@ bool CheckHeader(const ModuleMemory& memory, const GaugeHeader* header, const st
                                    " is not code of the module");
         }
     }
-    ElementList* const* list = &header->elementList;
-    if (!memory.Holds(*list, sizeof **list, MemoryRead)) {
-        return Fail(error, "the gauge header's element list " + HexValue(Value(*list)) +
+    // Read by name: the header is packed.
+    ElementList* const list = header->elementList;
+    if (!memory.Holds(list, sizeof *list, MemoryRead)) {
+        return Fail(error, "the gauge header's element list " + HexValue(Value(list)) +
                                " is not memory of the module");
     }
-    if (**list == nullptr) {
+    if (*list == nullptr) {
         return Fail(error, "the gauge header's element list is empty");
     }
     TreeCheck check{memory, &bitmapIds, false, {}, {}};
-    return check.List(*list, 0, nullptr) || Fail(error, check.error);
+    return check.List(list, 0, nullptr) || Fail(error, check.error);
 }
 
 }  // namespace

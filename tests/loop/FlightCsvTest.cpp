@@ -27,7 +27,7 @@ flight::FlightSample Sample(double value, int32_t command, bool engaged) {
     flight::FlightSample s;
     s.time = s.pitch = s.bank = s.heading = value;
     s.pitchSetpoint = s.bankSetpoint = s.heldHeading = value;
-    s.commands = {.heading = command, .pitch = -command, .bank = command / 3};
+    s.commands = {.heading = command, .pitch = static_cast<int32_t>(0u - static_cast<uint32_t>(command)), .bank = command / 3};
     s.surfaces = {.elevator = value, .aileron = -value, .rudder = value / 7};
     s.altitude = s.airspeed = s.vacuum = value;
     s.engaged = engaged;

@@ -41,7 +41,12 @@ class NoAllocation : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // The counter keeps the names, as long as the suite runs.
+        // Each suite of this fixture comes here; the names are marked once,
+        // so the vector never grows under the pointers the counter holds.
         static std::vector<std::string> moduleFiles;
+        if (!moduleFiles.empty()) {
+            return;
+        }
         for (const ListedGauge& gauge : ListedGauges()) {
             moduleFiles.push_back(gauge.shippedName + ".so");
         }
