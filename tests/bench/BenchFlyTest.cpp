@@ -128,7 +128,7 @@ TEST_P(FlyPaths, AreRefusedBeforeTheFlight) {
     EXPECT_TRUE(std::filesystem::is_empty(folder + "/folder"));
 }
 
-constexpr const char* Usage = "; usage: fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N]";
+constexpr const char* Usage = "; usage: fly SCENARIO [--csv PATH] [--frames DIR] [--frame-rate N] [--panel PANEL.CFG]";
 
 INSTANTIATE_TEST_SUITE_P(
     BenchFly, FlyPaths,
