@@ -1,0 +1,67 @@
+#include "host/WatchPage.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#if !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#include <sys/stat.h>
+#endif
+
+namespace WatchPage {
+
+namespace {
+
+Page ownPage{.magic = Magic, .budgetMs = 0, .callSerial = 0, .reachedEnd = 0, .actSerial = 0, .gauge = {}, .routine = {}, .act = {}};
+
+Page* Attach() {
+#if !defined(__EMSCRIPTEN__)
+    const char* text = std::getenv(DescriptorVariable);
+    if (text == nullptr || *text == '\0') {
+        return nullptr;
+    }
+    char* end = nullptr;
+    const long descriptor = std::strtol(text, &end, 10);
+    struct stat status {};
+    if (*end != '\0' || descriptor < 0 || descriptor > 65535 || fstat(static_cast<int>(descriptor), &status) != 0 ||
+        status.st_size < static_cast<off_t>(sizeof(Page))) {
+        return nullptr;
+    }
+    void* mapped = mmap(nullptr, sizeof(Page), PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(descriptor), 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    auto* page = static_cast<Page*>(mapped);
+    if (page->magic != Magic) {
+        munmap(mapped, sizeof(Page));
+        return nullptr;
+    }
+    return page;
+#else
+    return nullptr;
+#endif
+}
+
+Page* attached = nullptr;
+bool looked = false;
+
+Page* Find() {
+    if (!looked) {
+        looked = true;
+        attached = Attach();
+    }
+    return attached;
+}
+
+}  // namespace
+
+Page& Current() {
+    Page* page = Find();
+    return page != nullptr ? *page : ownPage;
+}
+
+bool Supervised() {
+    return Find() != nullptr;
+}
+
+}  // namespace WatchPage
