@@ -5,8 +5,10 @@
 #include "bench/JsonWriter.h"
 #include "flight/AircraftFigures.h"
 
+// A measure that rounds to nothing is 0, whichever side it came from.
 std::string RoundedJson(double value) {
-    return JsonNumber(std::round(value * 1000.0) / 1000.0);
+    const double rounded = std::round(value * 1000.0) / 1000.0;
+    return JsonNumber(rounded == 0.0 ? 0.0 : rounded);
 }
 
 std::string RoundedJson(const std::optional<double>& value) {

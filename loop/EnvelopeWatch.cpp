@@ -3,6 +3,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "flight/Atmosphere.h"
 
@@ -21,17 +23,34 @@ namespace {
 
 struct Bound {
     bool outside;
-    const char* format;
+    const char* format;  // "%s" for the value, "%.1f" for the limit
     double value;
     double limit;
 };
 
+// The value with as many decimals as it takes to differ from the limit in
+// print: -5.04 is "-5.04 below -5.0", not "-5.0 below -5.0". Magnitudes are
+// compared, as a sideslip of -15.02 is beyond a limit of 15.
+std::string Beyond(double value, double limit) {
+    char shown[48];
+    char magnitude[48];
+    char bound[48];
+    for (int decimals = 1;; ++decimals) {
+        std::snprintf(shown, sizeof shown, "%.*f", decimals, value);
+        std::snprintf(magnitude, sizeof magnitude, "%.*f", decimals, std::abs(value));
+        std::snprintf(bound, sizeof bound, "%.*f", decimals, std::abs(limit));
+        if (std::strcmp(magnitude, bound) != 0 || decimals == 6) {
+            return shown;
+        }
+    }
+}
+
 std::array<Bound, 5> Bounds(const FlightSample& s, const EnvelopeLimits& limits) {
-    return {{{s.airspeed < limits.lowestAirspeed, "airspeed %.1f kt below %.1f", s.airspeed, limits.lowestAirspeed},
-             {s.alpha > limits.highestAlpha, "angle of attack %.1f above %.1f", s.alpha, limits.highestAlpha},
-             {s.alpha < limits.lowestAlpha, "angle of attack %.1f below %.1f", s.alpha, limits.lowestAlpha},
-             {std::abs(s.beta) > limits.largestSideslip, "sideslip %.1f beyond %.1f", s.beta, limits.largestSideslip},
-             {std::abs(s.pitch) > limits.steepestPitch, "pitch %.1f beyond %.1f: bank and heading degenerate", s.pitch,
+    return {{{s.airspeed < limits.lowestAirspeed, "airspeed %s kt below %.1f", s.airspeed, limits.lowestAirspeed},
+             {s.alpha > limits.highestAlpha, "angle of attack %s above %.1f", s.alpha, limits.highestAlpha},
+             {s.alpha < limits.lowestAlpha, "angle of attack %s below %.1f", s.alpha, limits.lowestAlpha},
+             {std::abs(s.beta) > limits.largestSideslip, "sideslip %s beyond %.1f", s.beta, limits.largestSideslip},
+             {std::abs(s.pitch) > limits.steepestPitch, "pitch %s beyond %.1f: bank and heading degenerate", s.pitch,
               limits.steepestPitch}}};
 }
 
@@ -45,7 +64,8 @@ std::vector<EnvelopeExit> EnvelopeExits(const FlightRecord& record, const Envelo
         for (size_t i = 0; i < bounds.size(); ++i) {
             if (bounds[i].outside && !wasOutside[i]) {
                 char text[96];
-                std::snprintf(text, sizeof text, bounds[i].format, bounds[i].value, bounds[i].limit);
+                std::snprintf(text, sizeof text, bounds[i].format, Beyond(bounds[i].value, bounds[i].limit).c_str(),
+                              bounds[i].limit);
                 exits.push_back({sample.time, text});
             }
             wasOutside[i] = bounds[i].outside;

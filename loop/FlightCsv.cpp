@@ -34,7 +34,12 @@ struct RowText {
     }
     RowText& General(double value) { return Field(std::to_chars(cursor, cursor + FieldRoom, value, std::chars_format::general, 6)); }
     RowText& Whole(int value) { return Field(std::to_chars(cursor, cursor + FieldRoom, value)); }
+    // A value that prints as nothing but zeros prints unsigned: "-0.0000"
+    // would say the flight was on one side of zero when it was on neither.
     RowText& Field(std::to_chars_result written) {
+        if (*cursor == '-' && std::all_of(cursor + 1, written.ptr, [](char c) { return c == '0' || c == '.'; })) {
+            written.ptr = std::copy(cursor + 1, written.ptr, cursor);
+        }
         cursor = written.ptr;
         *cursor++ = ',';
         return *this;

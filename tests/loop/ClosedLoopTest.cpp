@@ -328,6 +328,31 @@ TEST(EnvelopeWatch, ACruiseStaysInsideAndAClimbNearTheVerticalLeaves) {
 }
 
 
+// A bound crossed by less than its figure's last decimal shows the decimals
+// that make it true: never "-5.0 below -5.0".
+TEST(EnvelopeWatch, SaysHowFarBeyondTheBoundTruthfully) {
+    const struct {
+        double alpha, beta, airspeed;
+        const char* what;
+    } cases[] = {
+        {-5.04, 0.0, 100.0, "angle of attack -5.04 below -5.0"},
+        {-5.0004, 0.0, 100.0, "angle of attack -5.0004 below -5.0"},
+        {-7.3, 0.0, 100.0, "angle of attack -7.3 below -5.0"},
+        {14.02, 0.0, 100.0, "angle of attack 14.02 above 14.0"},
+        {0.0, -15.01, 100.0, "sideslip -15.01 beyond 15.0"},
+        {0.0, 0.0, 49.98, "airspeed 49.98 kt below 50.0"},
+    };
+    EnvelopeLimits limits;
+    limits.lowestAirspeed = 50.0;
+    for (const auto& c : cases) {
+        FlightRecord record;
+        record.samples.push_back({.airspeed = c.airspeed, .alpha = c.alpha, .beta = c.beta});
+        const std::vector<EnvelopeExit> exits = EnvelopeExits(record, limits);
+        ASSERT_EQ(exits.size(), 1u) << c.what;
+        EXPECT_EQ(exits[0].what, c.what);
+    }
+}
+
 // With the roll damping of a slower-rolling aircraft of the class (a roll
 // time constant of 0.3 s instead of 0.09) the bank channel, whose command
 // stops at its clamp, rocks the wings for good: the detector finds it.

@@ -12,8 +12,26 @@
 
 namespace {
 
+// A field that printf wrote as a signed zero ("-0.0000", "-0"), unsigned.
+std::string UnsignedZeros(const std::string& row) {
+    std::string out;
+    size_t start = 0;
+    while (start <= row.size()) {
+        size_t end = row.find(',', start);
+        end = end == std::string::npos ? row.size() : end;
+        std::string field = row.substr(start, end - start);
+        if (field.size() > 1 && field[0] == '-' && field.find_first_not_of("0.", 1) == std::string::npos) {
+            field.erase(0, 1);
+        }
+        out += field + (end < row.size() ? "," : "");
+        start = end + 1;
+    }
+    return out;
+}
+
 // The row as the writer printed it with fprintf before it was rewritten for
-// speed: files written since must be the same to the byte.
+// speed, but for zeros, which it writes unsigned: files written since must
+// be the same to the byte.
 std::string PrintedRow(const flight::FlightSample& s) {
     char row[8192];
     std::snprintf(row, sizeof row, "%.4f,%.4f,%.4f,%.4f,%g,%g,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.2f,%.3f,%d,%g",
@@ -23,7 +41,7 @@ std::string PrintedRow(const flight::FlightSample& s) {
     std::string text = row;
     std::snprintf(row, sizeof row, ",%.4f,%.4f,%.4f,%.4f,%.4f,%.1f,%d,%d,%d,", s.alpha, s.beta, s.rollRate,
                   s.pitchRate, s.yawRate, s.verticalSpeed, s.injected.heading, s.injected.pitch, s.injected.bank);
-    return text + row + s.events + "\n";
+    return UnsignedZeros(text + row) + s.events + "\n";
 }
 
 flight::FlightSample Sample(double value, int32_t command, bool engaged) {
@@ -84,6 +102,26 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
     EXPECT_TRUE(written == expected) << "the first difference is at byte "
                                      << std::mismatch(written.begin(), written.end(), expected.begin()).first -
                                             written.begin();
+}
+
+// A figure just below zero rounds to a zero, which has no side.
+TEST(FlightCsv, WritesNoNegativeZero) {
+    flight::FlightRecord record;
+    record.samples.push_back(Sample(-0.00004, 0, false));
+    record.samples.push_back(Sample(-0.0, 0, false));
+    const std::string path = ::testing::TempDir() + "flight-csv-zeros.csv";
+    std::string error;
+    WholeFile file(path);
+    ASSERT_TRUE(file.Open(&error)) << error;
+    ASSERT_TRUE(flight::WriteFlightCsv(record, file, &error)) << error;
+    const std::string written = ReadAll(path);
+    EXPECT_NE(written.find("\n0.0000,0.0000,0.0000,0.0000,-4e-05,-4e-05,0.0000,0,0,0,0.0000,0.0000,0.0000,0.00,0.000,0,"
+                           "-4e-05,0.0000,"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("\n0.0000,0.0000,0.0000,0.0000,0,0,0.0000,0,0,0,0.0000,0.0000,0.0000,0.00,0.000,0,0,0.0000,"),
+              std::string::npos)
+        << written;
 }
 
 TEST(FlightCsv, RefusesAPathItCannotWriteBeforeTheFlight) {
