@@ -28,6 +28,7 @@
 #include "loop/ClosedLoop.h"
 #include "loop/EnvelopeWatch.h"
 #include "loop/FlightCsv.h"
+#include "loop/ProgressLine.h"
 #include "loop/ResponseMetrics.h"
 #include "loop/ScenarioFile.h"
 #endif
@@ -58,6 +59,7 @@ struct FlyOptions {
 
 FlyOptions ReadOptions(const Arguments& arguments) {
     FlyOptions options;
+    bool frameRateGiven = false;
     options.scenario = arguments[0];
     if (options.scenario.starts_with("--")) {
         Misused("the scenario comes first, not " + Quoted(options.scenario));
@@ -86,7 +88,15 @@ FlyOptions ReadOptions(const Arguments& arguments) {
             if (!(options.frameRate >= 1.0 && options.frameRate <= 60.0)) {
                 Misused("--frame-rate " + Quoted(value) + " is out of range: 1 to 60 frames a second of flight");
             }
+            frameRateGiven = true;
         }
+    }
+    // Both only say how the frames are drawn: without a folder they would do nothing.
+    if (options.frames.empty() && frameRateGiven) {
+        Misused("--frame-rate is the rate of --frames DIR; name the folder");
+    }
+    if (options.frames.empty() && !options.panel.empty()) {
+        Misused("--panel draws the panel into --frames DIR; name the folder");
     }
     return options;
 }
@@ -197,17 +207,18 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     }
     const std::optional<flight::Scenario> scenario = flight::ParseScenario(*text, options.scenario, &error);
     if (!scenario) {
-        throw CommandError{error};
+        throw CommandError{"fly: " + error, 2};
     }
     // Frames are taken after panel updates: any faster, some would repeat
     // the one before and an animation of them would run fast.
     if (!options.frames.empty() && options.frameRate > scenario->panelRate) {
-        throw CommandError{"--frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
-                           JsonNumber(scenario->panelRate) + " updates a second"};
+        throw CommandError{"fly: --frame-rate " + JsonNumber(options.frameRate) + " is faster than the panel's " +
+                               JsonNumber(scenario->panelRate) + " updates a second",
+                           2};
     }
 #if !defined(GAUGE_BENCH_RENDERER)
     if (!options.frames.empty()) {
-        throw CommandError{"this bench draws nothing (it is built without the renderer)"};
+        throw CommandError{"fly: this bench draws nothing (it is built without the renderer)", 2};
     }
 #endif
     WholeFile csv(options.csv);
@@ -216,19 +227,24 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     }
     FrameWriter frames(options);
     flight::PanelWatcher watcher;
-    if (!options.panel.empty() && options.frames.empty()) {
-        throw CommandError{"fly: --panel draws the panel into --frames DIR; name the folder"};
-    }
     if (!options.frames.empty()) {
         PrepareFrames(options.frames);
-        watcher = std::ref(frames);
     }
+    ProgressLine progress("fly");
+    watcher = [&](PanelHost& host, double time) {
+        if (!options.frames.empty()) {
+            frames(host, time);
+        }
+        progress.ReportWith([&] {
+            return JsonNumber(std::floor(time)) + " of " + JsonNumber(scenario->duration) + " s flown";
+        });
+    };
     const std::optional<flight::FlightRecord> record = flight::Fly(*scenario, &error, watcher);
     for (const std::string& warning : frames.warnings) {
         session.Print(JsonMember("warning", JsonString(warning)));
     }
     if (!record) {
-        throw CommandError{error};
+        throw CommandError{"fly: " + error};
     }
     if (!options.csv.empty() && !flight::WriteFlightCsv(*record, csv, &error)) {
         throw CommandError{"fly: " + error};
@@ -261,7 +277,7 @@ void Fly(BenchSession& session, const Arguments& arguments) {
 #else
 
 void Fly(BenchSession&, const Arguments&) {
-    throw CommandError{"fly: this bench does not fly (it is built without the flight model); fly with dist/bin/gauge-bench"};
+    throw CommandError{"fly: this bench does not fly (it is built without the flight model); fly with dist/bin/gauge-bench", 2};
 }
 
 #endif

@@ -166,6 +166,26 @@ public:
         throw ScenarioError{Where(sourceName, table.source()) + ": " + path + ": " + problem};
     }
 
+    // Whether any of the keys is in the table; a section that sets none of
+    // what it is for does nothing and is refused rather than flown.
+    bool HasAny(std::initializer_list<std::string_view> keys) const {
+        return std::any_of(keys.begin(), keys.end(), [&](std::string_view key) { return table.contains(key); });
+    }
+
+    // A key given as false: "never" where the key otherwise takes a time.
+    bool False(std::string_view key) {
+        const toml::node* node = Find(key);
+        if (node == nullptr || !node->is_boolean()) {
+            return false;
+        }
+        if (*node->value<bool>()) {
+            Fail(*node, key, "expected a time, or false for never");
+        }
+        return true;
+    }
+
+    const toml::node* Node(std::string_view key) const { return table.get(key); }
+
 private:
     const toml::node* Find(std::string_view key) {
         known.insert(std::string(key));
@@ -205,7 +225,9 @@ AutopilotSetup ReadAutopilot(TableReader reader, double duration) {
     setup.elevatorSensitivity = Setting(reader, "elevatorSensitivity", 24);
     setup.pitchSetting = Setting(reader, "pitchSetting", 40);
     setup.bankSetting = Setting(reader, "bankSetting", 80);
-    setup.engageTime = reader.Number("engage", 0.0, duration);
+    if (!reader.False("engage")) {
+        setup.engageTime = reader.Number("engage", 0.0, duration);
+    }
     setup.disengageTime = reader.Number("disengage", setup.engageTime.value_or(0.0), duration);
     reader.RefuseOthers();
     return setup;
@@ -238,6 +260,9 @@ Gust ReadGust(TableReader reader, double duration) {
     if (gust.time < 0.0) {
         reader.FailTable("a gust needs its time");
     }
+    if (!reader.HasAny({"north", "east", "up"})) {
+        reader.FailTable("a gust blows north, east or up");
+    }
     return gust;
 }
 
@@ -251,6 +276,9 @@ PanelInputs ReadInputs(TableReader reader, double duration) {
         std::copy(engines.begin(), engines.end(), inputs.engines.begin());
     }
     reader.RefuseOthers();
+    if (!reader.HasAny({"vacuum", "engines"})) {
+        reader.FailTable("inputs set vacuum or engines");
+    }
     return inputs;
 }
 
@@ -282,6 +310,11 @@ PilotAction ReadAction(TableReader reader, double duration) {
     if (action.time < 0.0) {
         reader.FailTable("an event needs its time");
     }
+    if (!reader.HasAny({"heldHeading", "rudderSensitivity", "aileronSensitivity", "elevatorSensitivity",
+                        "pitchSetting", "bankSetting", "autopilot", "vacuum", "engines"})) {
+        reader.FailTable("an event does something: heldHeading, a sensitivity, pitchSetting, bankSetting, autopilot, "
+                         "vacuum or engines");
+    }
     return action;
 }
 
@@ -307,6 +340,9 @@ CommandInjection ReadInjection(TableReader reader, double duration, CommandInjec
     if (injection.time < 0.0) {
         reader.FailTable("a test signal needs its time");
     }
+    if (!reader.HasAny({"amplitude"})) {
+        reader.FailTable("a test signal needs its amplitude");
+    }
     return injection;
 }
 
@@ -328,6 +364,13 @@ TurbulenceSetup ReadTurbulence(TableReader reader) {
         turbulence.level = static_cast<DrydenLevel>(*level);
     }
     reader.RefuseOthers();
+    // Without either the air is calm; with both one would be ignored.
+    if (!reader.HasAny({"level", "intensity"})) {
+        reader.FailTable("turbulence needs a level or an intensity");
+    }
+    if (turbulence.level && reader.HasAny({"intensity"})) {
+        reader.Fail(*reader.Node("intensity"), "intensity", "give a level or an intensity, not both");
+    }
     return turbulence;
 }
 
@@ -344,6 +387,22 @@ std::vector<Entry> ReadEach(TableReader& top, std::string_view key, const std::s
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
     return entries;
+}
+
+// A flight whose autopilot is never switched on measures the aircraft
+// alone: the file says so with engage = false, or it was left out by mistake.
+void RefuseNeverEngaged(const toml::table& document, const Scenario& scenario, const std::string& sourceName) {
+    const bool engaged = scenario.autopilot.engageTime ||
+                         std::any_of(scenario.actions.begin(), scenario.actions.end(),
+                                     [](const PilotAction& action) { return action.engage == true; });
+    if (engaged || document.at_path("autopilot.engage").is_boolean()) {
+        return;
+    }
+    const toml::node* autopilot = document.get("autopilot");
+    const uint32_t line = autopilot != nullptr ? autopilot->source().begin.line : 1;
+    throw ScenarioError{sourceName + " line " + std::to_string(std::max<uint32_t>(line, 1)) +
+                        ": autopilot.engage: the autopilot is never engaged; give the time of the click on ON, or "
+                        "engage = false to fly the aircraft alone"};
 }
 
 Scenario Read(const toml::table& document, const std::string& sourceName) {
@@ -379,6 +438,7 @@ Scenario Read(const toml::table& document, const std::string& sourceName) {
         scenario.turbulence = ReadTurbulence(TableReader(*turbulence, "turbulence", sourceName));
     }
     top.RefuseOthers();
+    RefuseNeverEngaged(document, scenario, sourceName);
     return scenario;
 }
 

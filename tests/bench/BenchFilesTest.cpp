@@ -68,7 +68,7 @@ TEST(BenchFiles, APngIsWrittenWhereItsPrintedPathSays) {
 
 TEST(BenchFiles, AFailedCsvWriteLeavesNothingAndFails) {
     const std::string folder = FreshFolder("csv-limited");
-    std::ofstream(folder + "/short.toml") << "duration = 2\n";
+    std::ofstream(folder + "/short.toml") << "duration = 2\n[autopilot]\nengage = 1\n";
     const CommandRun run = RunLimited(folder, "fly short.toml --csv flight.csv");
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(JoinLines(run.lines), "{\"error\":\"fly: cannot write flight.csv: File too large\"}\n");
@@ -78,7 +78,7 @@ TEST(BenchFiles, AFailedCsvWriteLeavesNothingAndFails) {
 // A file that was there stays as it was when its replacement fails.
 TEST(BenchFiles, AFailedWriteKeepsTheFileItWouldReplace) {
     const std::string folder = FreshFolder("csv-kept");
-    std::ofstream(folder + "/short.toml") << "duration = 2\n";
+    std::ofstream(folder + "/short.toml") << "duration = 2\n[autopilot]\nengage = 1\n";
     std::ofstream(folder + "/flight.csv") << "an older flight\n";
     EXPECT_EQ(RunLimited(folder, "fly short.toml --csv flight.csv").exitStatus, 1);
     std::ifstream kept(folder + "/flight.csv");

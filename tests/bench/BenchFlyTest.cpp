@@ -26,6 +26,9 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The autopilot engaged a second in: a scenario that never engages it is refused.
+constexpr const char* Engaged = "[autopilot]\nengage = 1\n";
+
 TEST(BenchFly, WritesTheFlightAndPrintsTheTrimAndTheResponse) {
     const std::string scenario = Written("upset.toml", R"(duration = 12
 [autopilot]
@@ -56,7 +59,7 @@ bank = 10
 
 // Frames are taken after panel updates: one a panel update at most.
 TEST(BenchFly, WritesAFrameAtEachPanelUpdateAtThePanelsRate) {
-    const std::string scenario = Written("frames.toml", "duration = 2\npanelRate = 18\n");
+    const std::string scenario = Written("frames.toml", std::string("duration = 2\npanelRate = 18\n") + Engaged);
     const std::string folder = TempPath("frames");
     std::filesystem::remove_all(folder);
     const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
@@ -69,19 +72,19 @@ TEST(BenchFly, WritesAFrameAtEachPanelUpdateAtThePanelsRate) {
 }
 
 TEST(BenchFly, RefusesFramesFasterThanThePanelUpdates) {
-    const std::string scenario = Written("fast-frames.toml", "duration = 2\npanelRate = 18\n");
+    const std::string scenario = Written("fast-frames.toml", std::string("duration = 2\npanelRate = 18\n") + Engaged);
     const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
                                       TempPath("fast-frames.csv") + " --frames " + TempPath("fast-frames") +
                                       " --frame-rate 30");
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0], R"({"error":"--frame-rate 30 is faster than the panel's 18 updates a second"})");
+    EXPECT_EQ(run.lines[0], R"({"error":"fly: --frame-rate 30 is faster than the panel's 18 updates a second"})");
 }
 
 // A start near the vertical: a line for each bound the flight crosses
 // before the response, which says it was measured outside the model's range.
 TEST(BenchFly, SaysWhenTheFlightLeavesTheModelsRange) {
-    const std::string scenario = Written("steep.toml", "duration = 8\n[start]\npitch = 85\n");
+    const std::string scenario = Written("steep.toml", std::string("duration = 8\n[start]\npitch = 85\n") + Engaged);
     const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --csv " +
                                       TempPath("steep.csv"));
     ASSERT_EQ(run.exitStatus, 0);
@@ -93,14 +96,14 @@ TEST(BenchFly, SaysWhenTheFlightLeavesTheModelsRange) {
 TEST(BenchFly, RefusesABadScenarioNamingTheLineAndKey) {
     const std::string scenario = Written("bad.toml", "duration = 12\n[autopilot]\nengage = \"soon\"\n");
     const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario);
-    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.exitStatus, 2);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0], R"({"error":")" + scenario + R"( line 3: autopilot.engage: expected a number"})");
+    EXPECT_EQ(run.lines[0], R"({"error":"fly: )" + scenario + R"( line 3: autopilot.engage: expected a number"})");
 }
 
 // A flight runs its own host: in a script it waits for the gauge to go.
 TEST(BenchFly, InAScriptOnlyWithNoGaugeLoaded) {
-    const std::string scenario = Written("short.toml", "duration = 1\n");
+    const std::string scenario = Written("short.toml", std::string("duration = 1\n") + Engaged);
     const CommandRun run = RunCommand("printf 'load dravelo\\nfly " + scenario + " --csv " + TempPath("short.csv") +
                                       "\\nunload\\nfly " + scenario + " --csv " + TempPath("short.csv") + "\\n' | " +
                                       GAUGE_BENCH_PATH);
@@ -129,8 +132,9 @@ TEST_P(FlyPaths, AreRefusedBeforeTheFlight) {
     const std::string folder = TempPath(GetParam().name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/folder");
-    std::ofstream(folder + "/short.toml") << "duration = 1\n";
+    std::ofstream(folder + "/short.toml") << "duration = 1\n" << Engaged;
     std::ofstream(folder + "/afile") << "";
+    std::ofstream(folder + "/never.toml") << "duration = 1\n";
     ASSERT_EQ(RunCommand("mkfifo " + folder + "/pipe.toml").exitStatus, 0);
     const auto before = std::distance(std::filesystem::directory_iterator(folder), {});
     const CommandRun run =
@@ -167,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AnOptionBeforeTheScenario", "--frame-rate 0",
                  std::string("the scenario comes first, not '--frame-rate'") + Usage},
         PathCase{"AnUnknownOption", "short.toml --cvs flight.csv",
-                 std::string("unknown option '--cvs'") + Usage}),
+                 std::string("unknown option '--cvs'") + Usage},
+        PathCase{"AFrameRateWithoutFrames", "short.toml --frame-rate 4",
+                 std::string("--frame-rate is the rate of --frames DIR; name the folder") + Usage},
+        PathCase{"APanelWithoutFrames", "short.toml --panel panel.cfg",
+                 std::string("--panel draws the panel into --frames DIR; name the folder") + Usage},
+        PathCase{"AScenarioThatNeverEngages", "never.toml",
+                 "never.toml line 1: autopilot.engage: the autopilot is never engaged; give the time of the click "
+                 "on ON, or engage = false to fly the aircraft alone"}),
     [](const auto& info) { return info.param.name; });
 
 // Without --csv the flight is only measured: no file appears beside it.
@@ -175,7 +186,7 @@ TEST(BenchFly, WritesACsvOnlyWhenAsked) {
     const std::string folder = TempPath("no-csv");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder + "/short.toml") << "duration = 1\n";
+    std::ofstream(folder + "/short.toml") << "duration = 1\n" << Engaged;
     const CommandRun run = RunCommand("cd " + folder + " && " + GAUGE_BENCH_PATH + " fly short.toml");
     EXPECT_EQ(run.exitStatus, 0);
     ASSERT_EQ(run.lines.size(), 2u);

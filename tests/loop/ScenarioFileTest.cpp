@@ -95,9 +95,9 @@ scaleLength = 1000
     EXPECT_EQ(scenario->turbulence->scaleLength, 1000.0);
 }
 
-TEST(ScenarioFile, AnEmptyFileIsLevelCruiseNeverEngaged) {
+TEST(ScenarioFile, EngageFalseIsLevelCruiseNeverEngaged) {
     std::string error;
-    const std::optional<Scenario> scenario = ParseScenario("", "flight.toml", &error);
+    const std::optional<Scenario> scenario = ParseScenario("[autopilot]\nengage = false\n", "flight.toml", &error);
     ASSERT_TRUE(scenario.has_value()) << error;
     EXPECT_FALSE(scenario->autopilot.engageTime.has_value());
     EXPECT_FALSE(scenario->start.pitch.has_value());
@@ -190,6 +190,29 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 3: event[0].aileronSensitivity: expected a whole number"},
         RefusalCase{"ANegativeTurbulenceSeed", "[turbulence]\nseed = -1\n",
                     "line 2: turbulence.seed: -1 is out of range (0 to 9223372036854775807)"},
+        // Sections that say too little to do anything, or two things at once.
+        RefusalCase{"AnEmptyFileNeverEngages", "",
+                    "line 1: autopilot.engage: the autopilot is never engaged; give the time of the click on ON, or "
+                    "engage = false to fly the aircraft alone"},
+        RefusalCase{"SettingsWithoutEngage", "duration = 5\n[autopilot]\nrudderSensitivity = 3\n",
+                    "line 2: autopilot.engage: the autopilot is never engaged; give the time of the click on ON, or "
+                    "engage = false to fly the aircraft alone"},
+        RefusalCase{"EngageTrue", "[autopilot]\nengage = true\n",
+                    "line 2: autopilot.engage: expected a time, or false for never"},
+        RefusalCase{"AnEventWithOnlyATime", "[autopilot]\nengage = 1\n[[event]]\ntime = 3\n",
+                    "line 3: event[0]: an event does something: heldHeading, a sensitivity, pitchSetting, "
+                    "bankSetting, autopilot, vacuum or engines"},
+        RefusalCase{"AGustWithoutWind", "[autopilot]\nengage = 1\n[[gust]]\ntime = 3\nduration = 2\n",
+                    "line 3: gust[0]: a gust blows north, east or up"},
+        RefusalCase{"InputsWithOnlyATime", "[autopilot]\nengage = 1\n[[inputs]]\ntime = 3\n",
+                    "line 3: inputs[0]: inputs set vacuum or engines"},
+        RefusalCase{"ADoubletWithoutAmplitude", "[autopilot]\nengage = 1\n[[doublet]]\ntime = 3\nchannel = \"bank\"\n",
+                    "line 3: doublet[0]: a test signal needs its amplitude"},
+        RefusalCase{"TurbulenceWithOnlyASeed", "[autopilot]\nengage = 1\n[turbulence]\nseed = 3\n",
+                    "line 3: turbulence: turbulence needs a level or an intensity"},
+        RefusalCase{"TurbulenceLevelAndIntensity",
+                    "[autopilot]\nengage = 1\n[turbulence]\nlevel = \"light\"\nintensity = 3\n",
+                    "line 5: turbulence.intensity: give a level or an intensity, not both"},
         RefusalCase{"ANumberOutOfRangeIsShownAsItIs", "[[inputs]]\nvacuum = 9007199254740992\n",
                     "line 2: inputs[0].vacuum: 9007199254740992 is out of range (0 to 10)"}),
     [](const auto& info) { return info.param.name; });
@@ -197,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScenarioFile, ReadsEventsAndTestSignalsInTimeOrder) {
     std::string error;
     const std::optional<Scenario> scenario = ParseScenario(R"(
+[[event]]
+time = 2
+autopilot = "on"
+
 [[event]]
 time = 30
 autopilot = "off"
@@ -224,8 +251,9 @@ from = 0.05
 to = 1.5
 )", "flight.toml", &error);
     ASSERT_TRUE(scenario.has_value()) << error;
-    ASSERT_EQ(scenario->actions.size(), 2u);
-    const PilotAction& first = scenario->actions[0];
+    ASSERT_EQ(scenario->actions.size(), 3u);
+    EXPECT_EQ(scenario->actions[0].engage, true);
+    const PilotAction& first = scenario->actions[1];
     EXPECT_EQ(first.time, 10.0);
     EXPECT_EQ(first.heldHeading, 120.0);
     EXPECT_EQ(first.rudderSensitivity, 12);
@@ -233,7 +261,7 @@ to = 1.5
     EXPECT_EQ(first.pitchSetting, -6);
     EXPECT_EQ(first.vacuum, 4.5);
     EXPECT_FALSE(first.engage.has_value());
-    const PilotAction& second = scenario->actions[1];
+    const PilotAction& second = scenario->actions[2];
     EXPECT_EQ(second.engage, false);
     ASSERT_TRUE(second.engines.has_value());
     EXPECT_EQ(*second.engines, (std::array<double, 4>{1800.0, 1900.0, 0.0, 0.0}));
