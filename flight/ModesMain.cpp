@@ -2,8 +2,10 @@
 // modes, as a Markdown table (flight/README.md shows its output).
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "flight/Modes.h"
+#include "host/ProgramUsage.h"
 
 namespace {
 
@@ -21,9 +23,19 @@ void PrintSubsidence(const char* name, const flight::Mode& mode) {
     std::printf("| %s | %.4f | | | time constant %.3f s |\n", name, mode.eigenvalue.real(), mode.TimeConstant());
 }
 
+constexpr ProgramUsage Program{"flight-modes", "",
+                               "Trims the light aircraft at cruise and prints its five natural modes as a "
+                               "Markdown table."};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
+        return *help;
+    }
+    if (argc > 1) {
+        return Misused(Program, std::string("unknown argument '") + argv[1] + "'");
+    }
     using namespace flight;
     const AircraftFigures& aircraft = LightAircraft();
     const std::optional<Trim> trim = TrimmedLevel(aircraft, CruiseAltitude, CruiseAirspeed);

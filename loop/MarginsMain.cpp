@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "flight/Trim.h"
+#include "host/ProgramUsage.h"
 #include "loop/LinearLoop.h"
 #include "loop/LoopMargins.h"
+#include "loop/ProgressLine.h"
 
 namespace {
 
@@ -30,12 +32,29 @@ std::string MarginsText(const flight::Margins& m) {
            Figure(m.gainCrossover, "%.3f") + ",\"delayMargin\":" + Figure(m.delayMargin, "%.3f");
 }
 
+constexpr ProgramUsage Program{
+    "loop-margins", "[--curves]",
+    "Measures each channel's open loop by sines through the closed loop in level cruise, at sensitivities\n"
+    "-12, 0, +12 and +24, and prints its margins beside the linearised model's, a JSON line each (about\n"
+    "20 s; progress on standard error). --curves: each frequency's gain and phase too, for the plots."};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace flight;
+    if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
+        return *help;
+    }
     // --curves: each answer point too, for the plots.
-    const bool curves = argc > 1 && std::string(argv[1]) == "--curves";
+    bool curves = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--curves") {
+            return Misused(Program, "unknown argument '" + std::string(argv[i]) + "'");
+        }
+        curves = true;
+    }
+    ProgressLine progress("loop-margins");
+    int measured = 0;
     const std::vector<double> frequencies = MarginsFrequencies();
     std::vector<double> radians;
     for (const double hertz : frequencies) {
@@ -59,6 +78,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "loop-margins: %s\n", error.c_str());
                 return 1;
             }
+            progress.Report(std::to_string(++measured) + " of 12 loops measured");
             const LinearLoopSetup setup{.rudderSensitivity = sensitivity,
                                         .aileronSensitivity = sensitivity,
                                         .elevatorSensitivity = sensitivity,

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "flight/Modes.h"
+#include "host/ProgramUsage.h"
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
+#include "loop/ProgressLine.h"
 #include "loop/ResponseMetrics.h"
 
 namespace {
@@ -82,9 +84,22 @@ Scenario TuningUpset(const Variant& variant) {
     return scenario;
 }
 
+constexpr ProgramUsage Program{
+    "loop-robustness", "",
+    "Flies the light aircraft across its class's published spread and prints each variant's modes,\n"
+    "its upset recovery at sensitivity 0 and its three margins as Markdown rows (about 40 s; progress\n"
+    "on standard error)."};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
+        return *help;
+    }
+    if (argc > 1) {
+        return Misused(Program, "unknown argument '" + std::string(argv[1]) + "'");
+    }
+    ProgressLine progress("loop-robustness");
     const std::vector<Variant> variants = {
         Make("as built: JSBSim c172x, Cmα −1.8, 110 kt, suction 5", {}, {}, {}),
         Make("UIUC Cmα −0.89", -0.89, {}, {}),
@@ -135,6 +150,8 @@ int main() {
                 return 1;
             }
             margins[i] = MarginText(MarginsOf(*answer));
+            progress.Report("aircraft " + std::to_string(&variant - variants.data() + 1) + " of " +
+                            std::to_string(variants.size()) + ", " + std::to_string(i + 1) + " of 3 loops measured");
         }
         std::printf("| %s | %.2f rad/s ζ %.2f | %.1f s ζ %.3f | %.2f rad/s ζ %.2f | %.3f s | %s | %s; %s; %s | %s | %s "
                     "| %s |\n",

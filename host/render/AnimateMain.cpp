@@ -6,13 +6,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/ProgramUsage.h"
 #include "host/render/PngWriter.h"
 
 namespace {
 
+constexpr ProgramUsage Program{"png-animate", "[--backdrop RRGGBB] OUT.png DELAY_MS FRAME.png...",
+                               "Joins PNG frames of one size into an animated PNG that loops for ever, DELAY_MS "
+                               "per frame,\neach laid on the backdrop colour first if one is given."};
+
 int Usage() {
-    std::fprintf(stderr, "usage: png-animate [--backdrop RRGGBB] OUT.png DELAY_MS FRAME.png...\n");
-    return 2;
+    return Misused(Program, "too few arguments");
 }
 
 bool ReadNumber(const char* text, int base, long lowest, long highest, long& value) {
@@ -24,6 +28,9 @@ bool ReadNumber(const char* text, int base, long lowest, long highest, long& val
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
+        return *help;
+    }
     int next = 1;
     long backdrop = -1;
     if (argc > 2 && std::string(argv[1]) == "--backdrop") {
@@ -51,7 +58,7 @@ int main(int argc, char** argv) {
         }
         if (frame.Width() == 0 || !animation.AddFrame(frame, static_cast<int>(delayMs), &error)) {
             std::fprintf(stderr, "png-animate: %s: %s\n", argv[i], error.c_str());
-            return 1;
+            return 2;
         }
     }
     if (!animation.Write(out, &error)) {

@@ -394,7 +394,7 @@ TEST(PngAnimate, JoinsFramesOfOneSize) {
     const std::vector<Chunk> chunks = ReadChunks(out);
     ASSERT_GE(chunks.size(), 2u);
     EXPECT_EQ(Big(&chunks[1].data[0]), 3u);
-    EXPECT_EQ(RunCommand(std::string(PNG_ANIMATE_PATH) + " " + out + " 40 " + a + " " + small + " 2>&1").exitStatus, 1);
+    EXPECT_EQ(RunCommand(std::string(PNG_ANIMATE_PATH) + " " + out + " 40 " + a + " " + small + " 2>&1").exitStatus, 2);
     EXPECT_EQ(RunCommand(std::string(PNG_ANIMATE_PATH) + " " + out + " soon " + a + " 2>&1").exitStatus, 2);
 
     const std::string clear = TempPath("clear.png");

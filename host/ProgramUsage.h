@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The rule every program of the project keeps: --help (or -h) prints the
+// usage and what the program does on standard output and exits 0 before any
+// work; a usage error is one line on standard error, "name: problem; usage:
+// ...", and exit 2; exit 1 is kept for work that failed once started.
+struct ProgramUsage {
+    const char* name;
+    const char* usage;    // the arguments, after the name
+    const char* summary;  // what it does, a few lines
+};
+
+// 0 if the arguments ask for help (printed), none otherwise.
+inline std::optional<int> AnswerHelp(const ProgramUsage& program, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::printf("usage: %s %s\n\n%s\n", program.name, program.usage, program.summary);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+inline int Misused(const ProgramUsage& program, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s; usage: %s %s\n", program.name, problem.c_str(), program.name, program.usage);
+    return 2;
+}
