@@ -81,6 +81,17 @@ TEST(BenchFly, RefusesFramesFasterThanThePanelUpdates) {
     EXPECT_EQ(run.lines[0], R"({"error":"fly: --frame-rate 30 is faster than the panel's 18 updates a second"})");
 }
 
+// Level cruise, engaged: errors that round to nothing print as 0, never as
+// "-0", which would say on which side of the setpoint a nothing fell.
+TEST(BenchFly, PrintsNoNegativeZero) {
+    const std::string scenario = Written("calm.toml", std::string("duration = 5\n") + Engaged);
+    const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario);
+    ASSERT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(run.lines.size(), 2u);
+    EXPECT_TRUE(Contains(run.lines[1], R"("bank":{"setpoint":0,"peak":0,)")) << run.lines[1];
+    EXPECT_FALSE(Contains(run.lines[1], ":-0,") || Contains(run.lines[1], ":-0}")) << run.lines[1];
+}
+
 // A start near the vertical: a line for each bound the flight crosses
 // before the response, which says it was measured outside the model's range.
 TEST(BenchFly, SaysWhenTheFlightLeavesTheModelsRange) {
