@@ -20,7 +20,8 @@ inline std::optional<int> AnswerHelp(const ProgramUsage& program, int argc, char
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            std::printf("usage: %s %s\n\n%s\n", program.name, program.usage, program.summary);
+            std::printf("usage: %s%s%s\n\n%s\n", program.name, *program.usage != '\0' ? " " : "", program.usage,
+                        program.summary);
             return 0;
         }
     }
@@ -28,6 +29,7 @@ inline std::optional<int> AnswerHelp(const ProgramUsage& program, int argc, char
 }
 
 inline int Misused(const ProgramUsage& program, const std::string& problem) {
-    std::fprintf(stderr, "%s: %s; usage: %s %s\n", program.name, problem.c_str(), program.name, program.usage);
+    std::fprintf(stderr, "%s: %s; usage: %s%s%s\n", program.name, problem.c_str(), program.name,
+                 *program.usage != '\0' ? " " : "", program.usage);
     return 2;
 }

@@ -31,6 +31,11 @@ int main(int argc, char** argv) {
     if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
         return *help;
     }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-' && std::string(argv[i]) != "--backdrop") {
+            return Misused(Program, std::string("unknown option '") + argv[i] + "'");
+        }
+    }
     int next = 1;
     long backdrop = -1;
     if (argc > 2 && std::string(argv[1]) == "--backdrop") {
