@@ -5,7 +5,10 @@
 // linearised model of the same aircraft and loop gives; with --curves also
 // both open loops' gain and phase at each frequency (rad/s, degrees).
 #include <cmath>
+#include <complex>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,16 @@ std::string Figure(const std::optional<double>& value, const char* format) {
     }
     char text[32];
     std::snprintf(text, sizeof text, format, *value);
+    // A figure that rounds to zero has no sign to show.
+    if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) {
+        return text + 1;
+    }
     return text;
+}
+
+// An answer of nothing (the servo sent nothing back) has no phase.
+std::optional<double> PhaseOf(std::complex<double> loop) {
+    return std::abs(loop) > 0.0 ? std::optional<double>(std::arg(loop) * 180.0 / 3.141592653589793) : std::nullopt;
 }
 
 std::string MarginsText(const flight::Margins& m) {
@@ -90,10 +102,9 @@ int main(int argc, char** argv) {
                 for (size_t i = 0; i < answer->size(); ++i) {
                     const FrequencyPoint& p = (*answer)[i];
                     std::printf("{\"curve\":\"%s\",\"sensitivity\":%d,\"frequency\":%.5g,\"gain\":%.5g,"
-                                "\"phase\":%.3f,\"linearGain\":%.5g,\"linearPhase\":%.3f}\n",
-                                name, sensitivity, p.frequency, std::abs(p.loop),
-                                std::arg(p.loop) * 180.0 / 3.141592653589793, std::abs(linear[i].loop),
-                                std::arg(linear[i].loop) * 180.0 / 3.141592653589793);
+                                "\"phase\":%s,\"linearGain\":%.5g,\"linearPhase\":%s}\n",
+                                name, sensitivity, p.frequency, std::abs(p.loop), Figure(PhaseOf(p.loop), "%.3f").c_str(),
+                                std::abs(linear[i].loop), Figure(PhaseOf(linear[i].loop), "%.3f").c_str());
                 }
             }
         }

@@ -161,11 +161,12 @@ class Refusals(unittest.TestCase):
     # phase: a gap, not a dive to -120 dB and -360 degrees.
     def test_plot_autopilot_leaves_out_points_without_an_answer(self):
         plot = tool_module("plot-autopilot")
-        points = [{"gain": 2.0, "phase": -170.0}, {"gain": 0.0, "phase": 0.0}, {"gain": 1.0, "phase": 175.0}]
+        points = [{"gain": 2.0, "phase": -170.0}, {"gain": 0, "phase": None}, {"gain": 0.0, "phase": 0.0},
+                  {"gain": 1.0, "phase": 175.0}]
         gain, phase = plot.open_loop_series(points, "gain", "phase")
         self.assertAlmostEqual(gain[0], 20 * math.log10(2.0))
-        self.assertTrue(math.isnan(gain[1]) and math.isnan(phase[1]))
-        self.assertEqual((gain[2], phase[0], phase[2]), (0.0, -170.0, -185.0))
+        self.assertTrue(all(math.isnan(value) for value in gain[1:3] + phase[1:3]))
+        self.assertEqual((gain[3], phase[0], phase[3]), (0.0, -170.0, -185.0))
 
     def test_plot_autopilot_refuses_inputs_it_cannot_read(self):
         self.written("margins.jsonl", json.dumps({"curve": "bank", "sensitivity": 0}) + "\n")
