@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/render/FontFace.h"
 
@@ -42,6 +43,64 @@ void DrawFace(cairo_t* cr, const Canvas& face, const PanelBox& box) {
     cairo_restore(cr);
 }
 
+constexpr double LargestLabel = 14.0;
+constexpr double SmallestLabel = 5.0;  // pixels: below this no text reads
+constexpr double LabelMargin = 3.0;    // each side, clear of the box's stroke
+constexpr double LineSpacing = 1.3;
+
+struct PlaceholderText {
+    std::vector<std::string> lines;  // none when not even an ellipsis fits
+    double size = 0.0;
+};
+
+double WidestLine(cairo_t* cr, const std::vector<std::string>& lines, double size) {
+    cairo_set_font_size(cr, size);
+    double widest = 0.0;
+    for (const std::string& line : lines) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, line.c_str(), &extents);
+        widest = std::max(widest, extents.x_advance);
+    }
+    return widest;
+}
+
+// The size that fits the lines across the box, from the one wanted down.
+double FittingSize(cairo_t* cr, const std::vector<std::string>& lines, double wanted, double room) {
+    const double widest = WidestLine(cr, lines, wanted);
+    return widest > room ? wanted * room / widest : wanted;
+}
+
+// The label inside the box, never cut by its edges: both lines, smaller in a
+// small box; the name alone where two lines would not read; the name
+// shortened with an ellipsis in a box too narrow even for that.
+PlaceholderText FitPlaceholderText(cairo_t* cr, const PanelBox& box, const std::string& label) {
+    const double room = box.width - 2.0 * LabelMargin;
+    const std::vector<std::string> both = {"missing gauge", label};
+    const double twoLines = std::min(LargestLabel, std::max(box.height / 6.0, std::min(8.0, box.height / 2.6)));
+    if (const double size = FittingSize(cr, both, twoLines, room); size >= SmallestLabel) {
+        return {both, size};
+    }
+    const double oneLine = std::min(8.0, (box.height - 2.0 * LabelMargin) / 1.2);
+    if (oneLine < SmallestLabel) {
+        return {};
+    }
+    if (const double size = FittingSize(cr, {label}, oneLine, room); size >= SmallestLabel) {
+        return {{label}, size};
+    }
+    std::string shortened = label;
+    while (!shortened.empty()) {
+        // Whole characters off the end, never part of one.
+        do {
+            shortened.pop_back();
+        } while (!shortened.empty() && (static_cast<unsigned char>(shortened.back()) & 0xC0) == 0x80);
+        const std::string line = shortened + "\u2026";
+        if (WidestLine(cr, {line}, SmallestLabel) <= room) {
+            return {{line}, SmallestLabel};
+        }
+    }
+    return {};
+}
+
 // As panel editors showed a gauge they could not load: a marked box with its name.
 void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label) {
     cairo_save(cr);
@@ -60,17 +119,17 @@ void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label)
     cairo_stroke(cr);
     SelectFontFace(cr, FontChoice{.family = "Liberation Sans", .bold = true, .italic = false});
     SetPlainFontOptions(cr);
-    const std::string lines[] = {"missing gauge", label};
-    double size = std::max(8.0, std::min(14.0, box.height / 6.0));
-    cairo_set_font_size(cr, size);
-    for (size_t i = 0; i < std::size(lines); ++i) {
+    const PlaceholderText text = FitPlaceholderText(cr, box, label);
+    cairo_set_font_size(cr, text.size);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    for (size_t i = 0; i < text.lines.size(); ++i) {
         cairo_text_extents_t extents;
-        cairo_text_extents(cr, lines[i].c_str(), &extents);
-        const double x = box.x + (box.width - extents.x_advance) / 2.0;
-        const double y = box.y + box.height / 2.0 + (static_cast<double>(i) - 0.3) * size * 1.3;
-        cairo_move_to(cr, x, y);
-        cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-        cairo_show_text(cr, lines[i].c_str());
+        cairo_text_extents(cr, text.lines[i].c_str(), &extents);
+        // Two lines about the middle, or one on it.
+        const double offset = text.lines.size() == 2 ? (static_cast<double>(i) - 0.3) * text.size * LineSpacing
+                                                     : 0.35 * text.size;
+        cairo_move_to(cr, box.x + (box.width - extents.x_advance) / 2.0, box.y + box.height / 2.0 + offset);
+        cairo_show_text(cr, text.lines[i].c_str());
     }
     cairo_restore(cr);
 }

@@ -211,6 +211,45 @@ TEST_F(PanelTest, AMissingGaugeIsAPlaceholderWithOneWarning) {
     EXPECT_EQ(panel.Click(0, point.x, point.y).result.area, area.entry);
 }
 
+// A placeholder's label stays inside its box whatever the box's size: the
+// words shrink, the name goes alone, or shortened, never cut by the edges.
+// Its white letters are the only white the window holds.
+TEST_F(PanelTest, APlaceholderKeepsItsLabelInsideItsBox) {
+    const struct {
+        int width, height;
+        bool lettered;
+    } boxes[] = {{160, 80, true}, {60, 40, true}, {36, 14, true}, {20, 30, true}, {8, 8, false}};
+    std::string config = "[Window00]\nsize_mm=400,200\n";
+    int x = 4;
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        config += "gauge0" + std::to_string(i) + "=a-rather-long-gauge-name!needle, " + std::to_string(x) + ", 10, " +
+                  std::to_string(boxes[i].width) + ", " + std::to_string(boxes[i].height) + "\n";
+        x += boxes[i].width + 10;
+    }
+    Open(config);
+    const RenderResult window = RenderPanelWindow(panel, 0);
+    ASSERT_TRUE(window.problems.empty()) << JoinLines(window.problems);
+    ASSERT_EQ(window.canvas.Width(), 400);
+    const auto white = [&](int px, int py) {
+        const uint32_t pixel = window.canvas.Pixel(px, py);
+        return (pixel & 0xFF) > 0xC0 && ((pixel >> 8) & 0xFF) > 0xC0 && ((pixel >> 16) & 0xFF) > 0xC0;
+    };
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        const PanelBox& box = Gauge(i).box;
+        int letters = 0;
+        int onEdge = 0;
+        for (int py = static_cast<int>(box.y); py < static_cast<int>(box.y + box.height); ++py) {
+            for (int px = static_cast<int>(box.x); px < static_cast<int>(box.x + box.width); ++px) {
+                const bool edge = px < box.x + 2 || px >= box.x + box.width - 2;
+                letters += white(px, py) ? 1 : 0;
+                onEdge += white(px, py) && edge ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(letters > 0, boxes[i].lettered) << boxes[i].width << " x " << boxes[i].height;
+        EXPECT_EQ(onEdge, 0) << boxes[i].width << " x " << boxes[i].height << ": the label is cut by the box";
+    }
+}
+
 struct ScaleCase {
     const char* what;
     double width;  // of the dravelo, in units of a 523 x 391 unit window over 400 x 300 pixels
