@@ -3,6 +3,7 @@
 on standard error with the reason and a non-zero exit, and writes nothing;
 asked for --help, each says how it is used and does nothing else."""
 
+import concurrent.futures
 import importlib.machinery
 import importlib.util
 import json
@@ -124,23 +125,28 @@ class Refusals(unittest.TestCase):
     def ran(self, command):
         return subprocess.run(command, cwd=self.folder.name, capture_output=True, text=True, check=False, timeout=60)
 
+    def ran_each(self, commands, extra):
+        """Each command with the extra arguments, side by side: most of their
+        time is the interpreters' start."""
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            return list(pool.map(lambda command: self.ran(command + extra), commands))
+
     # Help is answered before any work: nothing built, installed or flown.
     def test_every_tool_and_program_answers_help(self):
-        for name, command in self.commands():
+        before = self.listing()
+        named = self.commands()
+        for (name, _), run in zip(named, self.ran_each([command for _, command in named], ["--help"])):
             with self.subTest(tool=name):
-                before = self.listing()
-                run = self.ran(command + ["--help"])
                 self.assertEqual((run.returncode, run.stderr), (0, ""))
                 self.assertGreater(len(run.stdout.splitlines()), 1, run.stdout)
-                self.assertEqual(self.listing(), before, "something was written")
+        self.assertEqual(self.listing(), before, "something was written")
 
     # One rule for usage errors everywhere: one line naming the tool, exit 2.
     def test_every_tool_and_program_refuses_an_unknown_option_with_exit_2(self):
-        for name, command in self.commands():
-            if name in ("gauge-bench", "fly"):
-                continue  # its refusals are JSON lines, in its own tests
+        # The bench's refusals are JSON lines, in its own tests.
+        named = [(name, command) for name, command in self.commands() if name not in ("gauge-bench", "fly")]
+        for (name, _), run in zip(named, self.ran_each([command for _, command in named], ["--frobnicate"])):
             with self.subTest(tool=name):
-                run = self.ran(command + ["--frobnicate"])
                 self.assertEqual(run.returncode, 2, run.stderr)
                 self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
                 self.assertTrue(run.stderr.startswith(f"{name}: "), run.stderr)
