@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "art/PaintedImage.h"
 #include "art/Palette.h"
 #include "art/PngPreview.h"
+#include "host/ProgramUsage.h"
 
 namespace {
 
@@ -68,15 +70,20 @@ void RemoveOthers(const std::filesystem::path& dir, const std::set<std::string>&
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string name = std::filesystem::path(argv[0]).filename().string();
+    const ProgramUsage program{name.c_str(), "[--png] OUTDIR",
+                               "Paints the gauge's bitmaps into OUTDIR/<id>.bmp, with --png also <id>.png previews."};
+    if (const std::optional<int> help = AnswerHelp(program, argc, argv)) {
+        return *help;
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     bool png = false;
     if (!args.empty() && args.front() == "--png") {
         png = true;
         args.erase(args.begin());
     }
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: %s [--png] OUTDIR\n", argv[0]);
-        return 2;
+    if (args.size() != 1 || args[0].starts_with("-")) {
+        return Misused(program, args.size() != 1 ? "one output folder" : "unknown option '" + args[0] + "'");
     }
     const std::filesystem::path dir = args[0];
     std::error_code error;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "art/BitmapPainter.h"
@@ -13,6 +15,7 @@
 #include "art/FontOptions.h"
 #include "art/PaintedImage.h"
 #include "art/Palette.h"
+#include "host/ProgramUsage.h"
 
 namespace {
 
@@ -108,10 +111,16 @@ void PaintPanel(cairo_t* cr) {
 
 }  // namespace
 
+constexpr ProgramUsage Program{"sample-panel-art", "OUT.bmp",
+                               "Paints the sample panel's background as an 8-bit bitmap, the same bytes on every "
+                               "run."};
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sample-panel-art OUT.bmp\n");
-        return 2;
+    if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
+        return *help;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        return Misused(Program, argc != 2 ? "one output file" : std::string("unknown option '") + argv[1] + "'");
     }
     const BitmapPainter painter{.bitmap = {.id = 0, .size = {Width, Height}}, .paint = PaintPanel};
     const std::vector<std::uint8_t> bytes = EncodeBmp(QuantiseImage(PaintImage(painter)));

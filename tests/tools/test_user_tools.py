@@ -24,7 +24,8 @@ BIN = os.environ.get("GAUGE_BIN", "")
 SHELL_TOOLS = ["build-web", "build-web-libraries", "configure-preset", "fuzz", "preview-autopilot", "preview-flight",
                "refresh-snapshots", "render-previews", "setup-machine", "stage-dist"]
 PYTHON_TOOLS = ["measure-costs", "plot-autopilot", "plot-flight", "replay-flight", "tuning-table"]
-PROGRAMS = ["gauge-bench", "loop-margins", "loop-robustness", "flight-modes", "png-animate"]
+PROGRAMS = ["gauge-bench", "loop-margins", "loop-robustness", "flight-modes", "png-animate", "sample-panel-art",
+            "dravelo-art", "autopilot-art"]
 
 
 def tool_module(name):
