@@ -10,6 +10,7 @@
 #include "host/CompassHeading.h"
 #include "flight/AircraftFigures.h"
 #include "flight/FlightModel.h"
+#include "loop/EnvelopeWatch.h"
 #include "loop/PanelMeaning.h"
 
 namespace {
@@ -79,6 +80,34 @@ std::vector<std::string> LivePanel::OpenPanel(const std::string& path) {
     pictures.resize(panel.Windows().size());
     UpdatePanel();
     return panel.Warnings();
+}
+
+bool LivePanel::Relayout(const std::string& path) {
+    const PanelConfig config = ReadPanelConfig(path);
+    std::vector<std::pair<size_t, const PanelGaugeLine*>> lines;
+    for (size_t window = 0; window < config.windows.size(); ++window) {
+        for (const PanelGaugeLine& line : config.windows[window].gauges) {
+            lines.emplace_back(window, &line);
+        }
+    }
+    const std::vector<PanelGauge>& gauges = panel.Gauges();
+    if (config.windows.size() != panel.Windows().size() || lines.size() != gauges.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        const PanelGaugeLine& line = *lines[i].second;
+        if (lines[i].first != gauges[i].window || line.file != gauges[i].line.file ||
+            line.name != gauges[i].line.name) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        panel.PlaceGauge(i, *lines[i].second);
+    }
+    // Boxes moved without any face changing: every window composed anew.
+    renderers.clear();
+    renderers.resize(panel.Windows().size());
+    return true;
 }
 
 double LivePanel::Time() const {
@@ -151,4 +180,16 @@ void LivePanel::Turbulence(double intensity) {
 void LivePanel::Inputs(double vacuum, double engine) {
     InsertInTimeOrder(scenario.inputs,
                       flight::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
+}
+
+std::optional<std::string> LivePanel::OutsideEnvelope() const {
+    const flight::FlightRecord now{.trim = record.trim, .responseFrom = 0.0, .samples = {last}};
+    const std::vector<flight::EnvelopeExit> exits =
+        flight::EnvelopeExits(now, flight::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude));
+    return exits.empty() ? std::nullopt : std::optional<std::string>(exits.front().what);
+}
+
+LivePanel& Live() {
+    static LivePanel* const panel = new LivePanel;
+    return *panel;
 }
