@@ -174,6 +174,7 @@ function openPanel(path, files) {
   showLayout(true);
   showWarnings();
   PanelEditor.showText(page);
+  if (page.api && page.framesDrawn) drawPanel(false);
 }
 
 // A folder of the user's (paths inside it, bytes); false when it has no panel.cfg.
@@ -274,7 +275,8 @@ function makeWindow(config, index) {
 function showWindow(window, show) {
   window.shown.checked = show;
   window.canvas.hidden = !show;
-  page.api.draw(window.index);  // whatever it draws now is put on the canvas whole
+  drawPanel(false);
+  // Nothing changed since it was last drawn: its last picture, whole.
   putWindow(window, true);
   PanelEditor.showSelection(page);
 }
