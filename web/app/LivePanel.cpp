@@ -25,17 +25,20 @@ void InsertInTimeOrder(std::vector<Item>& items, const Item& item) {
 }
 
 // Cairo's premultiplied words B, G, R, A become the canvas's straight R, G,
-// B, A; opaque pixels, nearly all of a panel, are copied as they are.
-void CopyStraight(const Canvas& canvas, LivePanel::Picture& picture) {
+// B, A, in the part of the window drawn again; opaque pixels, nearly all of
+// a panel, are copied as they are.
+void CopyStraight(const Canvas& canvas, const PixelRect& changed, LivePanel::Picture& picture) {
+    const bool resized = picture.width != canvas.Width() || picture.height != canvas.Height();
     picture.width = canvas.Width();
     picture.height = canvas.Height();
     picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+    picture.changed = resized ? PixelRect{0, 0, picture.width, picture.height} : changed;
     const unsigned char* data = cairo_image_surface_get_data(canvas.Surface());
     const int stride = cairo_image_surface_get_stride(canvas.Surface());
-    uint8_t* out = picture.rgba.data();
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = picture.changed.y0; y < picture.changed.y1; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < picture.width; ++x) {
+        uint8_t* out = picture.rgba.data() + (static_cast<size_t>(y) * picture.width + picture.changed.x0) * 4;
+        for (int x = picture.changed.x0; x < picture.changed.x1; ++x) {
             const uint32_t pixel = row[x] >> 24 == 0xFF ? row[x] : canvas.Pixel(x, y);
             *out++ = static_cast<uint8_t>(pixel >> 16);
             *out++ = static_cast<uint8_t>(pixel >> 8);
@@ -150,7 +153,7 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
     const Canvas& canvas = renderer.Render();
     picture.redrawn = renderer.Redrawn();
     if (picture.redrawn) {
-        CopyStraight(canvas, picture);
+        CopyStraight(canvas, renderer.Changed(), picture);
     }
     picture.problems = renderer.Problems();
     return picture;

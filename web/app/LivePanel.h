@@ -46,9 +46,11 @@ public:
         int width = 0;
         int height = 0;
         bool redrawn = false;
+        PixelRect changed;  // the pixels copied out again
         std::vector<std::string> problems;
     };
     const Picture& Draw(size_t window);
+    const Picture& Drawn(size_t window) const { return pictures.at(window); }
     const Panel& Shown() const { return panel; }
     Panel& Shown() { return panel; }
     PanelHost& FlightHost() { return run->Host(); }

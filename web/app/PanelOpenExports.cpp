@@ -3,6 +3,7 @@
 // model's range, and a paused panel brought up to date after a click.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,6 +75,17 @@ EMSCRIPTEN_KEEPALIVE const char* PageLayout() {
 // the file names other gauges and must be opened anew.
 EMSCRIPTEN_KEEPALIVE int PageRelayout(const char* path) {
     return Live().Relayout(path) ? 1 : 0;
+}
+
+// The pixels of a window its last drawing changed: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int32_t* PageChangedPixels(int window) {
+    static int32_t box[4];
+    const PixelRect& changed = Live().Drawn(static_cast<size_t>(window)).changed;
+    box[0] = changed.x0;
+    box[1] = changed.y0;
+    box[2] = changed.x1 - changed.x0;
+    box[3] = changed.y1 - changed.y0;
+    return box;
 }
 
 // The flight's length in seconds; infinity for the live flight.

@@ -97,6 +97,7 @@ async function loadModule() {
     update: call('PageUpdate', null, []),
     updateFlightGauges: call('PageUpdateFlightGauges', null, []),
     draw: call('PageDraw', 'number', ['number']),
+    changedPixels: call('PageChangedPixels', 'number', ['number']),
     click: call('PageClick', 'string', ['number', 'number', 'number']),
     cursor: call('PageCursor', 'number', ['number', 'number', 'number']),
     engage: call('PageEngage', null, ['number']),
@@ -353,15 +354,33 @@ function popOut(window) {
   return popped;
 }
 
-// A window's last drawing put on its canvases; the whole picture when asked.
-function putWindow(window, whole) {
+// The pixels the window's drawing changed, copied into its picture and put
+// on its canvases; the rest of each canvas stays as it was.
+function putChanged(window, at) {
+  const [width, height] = window.pixels;
+  const [x, y, w, h] = new Int32Array(page.module.HEAPU8.buffer, page.api.changedPixels(window.index), 4);
+  if (!window.picture || window.picture.width !== width || window.picture.height !== height) {
+    window.picture = new ImageData(width, height);
+  }
+  const heap = page.module.HEAPU8;
+  const target = window.picture.data;
+  for (let row = y; row < y + h; ++row) {
+    const from = at + (row * width + x) * 4;
+    target.set(heap.subarray(from, from + w * 4), (row * width + x) * 4);
+  }
+  putWindow(window, [x, y, w, h]);
+}
+
+// A window's picture put on its canvases: the part given, or all of it.
+function putWindow(window, part) {
   const [width, height] = window.pixels;
   const picture = window.picture;
-  if (!picture || picture.width !== width) return;
+  if (!picture || picture.width !== width || picture.height !== height) return;
+  const [x, y, w, h] = Array.isArray(part) ? part : [0, 0, width, height];
   for (const [canvas, context] of [[window.canvas, window.context], [window.poppedCanvas, window.poppedContext]]) {
     if (!canvas || (canvas === window.canvas && canvas.hidden)) continue;
     if (canvas !== window.canvas && (!window.popped || window.popped.closed)) continue;
-    context.putImageData(picture, 0, 0);
+    context.putImageData(picture, 0, 0, x, y, w, h);
   }
 }
 
@@ -374,12 +393,9 @@ function drawPanel(update = true) {
   for (const window of page.windows) {
     const popped = window.popped && !window.popped.closed;
     if (window.canvas.hidden && !popped) continue;
-    const [width, height] = window.pixels;
     const at = page.api.draw(window.index);
     if (!at) continue;
-    const pixels = new Uint8ClampedArray(page.module.HEAPU8.buffer, at, width * height * 4);
-    window.picture = new ImageData(pixels.slice(), width, height);
-    putWindow(window, true);
+    putChanged(window, at);
     composed = true;
   }
   const spent = performance.now() - begin;

@@ -150,7 +150,8 @@ function pointerDown(page, window, canvas, event) {
   }
   page.selected = gauge ? gauge.index : null;
   page.drag = gauge ? { gauge, mode, start: [x, y], pointer: event.pointerId, window: window.index } : null;
-  if (gauge) canvas.setPointerCapture(event.pointerId);
+  // A pointer the browser does not track (a made-up event) cannot be captured.
+  try { if (gauge) canvas.setPointerCapture(event.pointerId); } catch (error) { /* moves reach the canvas alone */ }
   showSelection(page);
   return true;
 }
