@@ -206,6 +206,9 @@ void PanelWindowRenderer::Compare(Face& face) {
             std::memcpy(last, row, rowBytes);
             continue;
         }
+        if (std::memcmp(last, row, rowBytes) == 0) {
+            continue;
+        }
         const auto [first, lastDiffering] = Differing(last, row, width);
         if (first >= 0) {
             face.changed.Add({first, y, lastDiffering + 1, y + 1});

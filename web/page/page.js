@@ -701,6 +701,11 @@ window.panelPage = {
   error: () => page.error,
   phases: () => page.phases,
   composedTimes: () => page.composedTimes.slice(),
+  // The window's picture as the page puts it on its canvas, straight RGBA.
+  picture: (number) => {
+    const picture = page.windows.find((w) => w.window === number).picture;
+    return [picture.width, picture.height, Array.from(picture.data)];
+  },
   metrics: () => {
     const mean = (times) => times.length ? times.reduce((a, b) => a + b, 0) / times.length : null;
     const p95 = (times) => times.length ? [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)] : null;
