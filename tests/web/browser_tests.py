@@ -574,9 +574,9 @@ class Cockpit(UserPanelTest):
         popped = next(handle for handle in self.driver.window_handles if handle != main)
         self.js('document.getElementById("engage").click(); document.getElementById("upset").click()')
         self.driver.switch_to.window(popped)
-        first = self.canvas_window(0)
+        first = PageTest.canvas_window(self, 0)  # the window's own canvas
         time.sleep(1.0)
-        self.assertNotEqual(self.canvas_window(0).tobytes(), first.tobytes(), 'the window goes on moving')
+        self.assertNotEqual(PageTest.canvas_window(self, 0).tobytes(), first.tobytes(), 'the window goes on moving')
         x, y = window_pixel(layout, 0, 1, 647, 367)  # the switch's OFF half
         actions = ActionBuilder(self.driver)
         actions.pointer_action.move_to_location(*map(int, self.canvas_point(0, x, y))).click()
