@@ -163,6 +163,15 @@ void Panel::Open(const std::string& configPath, const std::map<std::string, Pane
     }
 }
 
+void Panel::PlaceGauge(size_t index, const PanelGaugeLine& line) {
+    PanelGauge& gauge = gauges.at(index);
+    gauge.line = line;
+    gauge.box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
+    PanelWindow& window = windows[gauge.window];
+    window.pixels = WindowPixels(window, gauges);
+    window.scale = WindowScale(window.config, window.pixels);
+}
+
 void Panel::Close() {
     for (auto gauge = gauges.rbegin(); gauge != gauges.rend(); ++gauge) {
         if (gauge->host != nullptr && !gauge->adopted) {

@@ -69,6 +69,11 @@ public:
     const std::vector<PanelGauge>& Gauges() const { return gauges; }
     std::optional<size_t> WindowNumbered(int number) const;
 
+    // A gauge's line given new numbers, as an editor moves or sizes it: its
+    // box laid out again by the line's rule, and a window sized by its
+    // gauges sized again. The gauge stays installed as it was.
+    void PlaceGauge(size_t gauge, const PanelGaugeLine& line);
+
     // One panel update: every gauge's update, in installation order.
     void Update();
     void AdvanceTime(uint64_t ms);

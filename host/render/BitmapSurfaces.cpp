@@ -27,24 +27,23 @@ cairo_surface_t* AlphaOfWindowMarker(const LoadedBitmap& bitmap) {
     return surface;
 }
 
-// Painted pixels are opaque, so premultiplied and straight colours agree.
-template <typename Painted>
-cairo_surface_t* PaintedPixels(const LoadedBitmap& bitmap, Painted painted) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
+}  // namespace
+
+cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb)) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < bitmap.width; ++x) {
-            const uint32_t rgb = bitmap.pixels[y * bitmap.width + x] & RgbMask;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const uint32_t* from = pixels + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t rgb = from[x] & RgbMask;
             row[x] = painted(rgb) ? Opaque | rgb : 0;
         }
     }
     cairo_surface_mark_dirty(surface);
     return surface;
 }
-
-}  // namespace
 
 BitmapSurfaces::~BitmapSurfaces() {
     Clear();
@@ -120,13 +119,15 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     cairo_surface_t* surface = nullptr;
     switch (use) {
         case Use::Picture:
-            surface = PaintedPixels(*bitmap, [](uint32_t rgb) { return rgb != PureBlack; });
+            surface = PaintedSurface(bitmap->pixels, bitmap->width, bitmap->height,
+                                     [](uint32_t rgb) { return rgb != PureBlack; });
             break;
         case Use::WindowArea:
             surface = AlphaOfWindowMarker(*bitmap);
             break;
         case Use::WindowOverlay:
-            surface = PaintedPixels(*bitmap, [](uint32_t rgb) { return rgb != PureBlack && rgb != WindowMarker; });
+            surface = PaintedSurface(bitmap->pixels, bitmap->width, bitmap->height,
+                                     [](uint32_t rgb) { return rgb != PureBlack && rgb != WindowMarker; });
             break;
 
     }

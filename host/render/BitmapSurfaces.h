@@ -8,6 +8,10 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 
+// A bitmap's 0xRRGGBB words as an ARGB32 surface: the pixels painted() picks
+// opaque (premultiplied and straight colours then agree), the rest transparent.
+cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb));
+
 // Cairo surfaces made from a loaded module's bitmaps on first use, by the
 // host's conventions: pure black is never painted; in a window bitmap the
 // near-black (1,1,1) marks where its strip or sprite shows, and its other

@@ -1,46 +1,24 @@
 #include "host/render/PanelWindowRenderer.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/render/BitmapSurfaces.h"
 #include "host/render/FontFace.h"
 
 namespace {
 
-constexpr uint32_t RgbMask = 0x00FFFFFF;
-constexpr uint32_t Opaque = 0xFF000000;
-
 cairo_surface_t* BackgroundSurface(const DecodedBitmap& bitmap) {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < bitmap.height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < bitmap.width; ++x) {
-            const uint32_t rgb = bitmap.pixels[static_cast<size_t>(y) * bitmap.width + x] & RgbMask;
-            row[x] = rgb != 0 ? Opaque | rgb : 0;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
-}
-
-void DrawFace(cairo_t* cr, const Canvas& face, const PanelBox& box) {
-    cairo_save(cr);
-    cairo_translate(cr, box.x, box.y);
-    cairo_scale(cr, box.width / face.Width(), box.height / face.Height());
-    cairo_set_source_surface(cr, face.Surface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_rectangle(cr, 0, 0, face.Width(), face.Height());
-    cairo_fill(cr);
-    cairo_restore(cr);
+    return PaintedSurface(bitmap.pixels.data(), bitmap.width, bitmap.height, [](uint32_t rgb) { return rgb != 0; });
 }
 
 constexpr double LargestLabel = 14.0;
@@ -134,8 +112,104 @@ void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label)
     cairo_restore(cr);
 }
 
+// The whole pixels a box touches.
+PixelRect Around(const PanelBox& box) {
+    return {static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+            static_cast<int>(std::ceil(box.x + box.width)), static_cast<int>(std::ceil(box.y + box.height))};
+}
+
+// The first and last words that differ in a row, or -1.
+std::pair<int, int> Differing(const uint32_t* a, const uint32_t* b, int width) {
+    int first = 0;
+    while (first < width && a[first] == b[first]) {
+        ++first;
+    }
+    if (first == width) {
+        return {-1, -1};
+    }
+    int last = width - 1;
+    while (a[last] == b[last]) {
+        --last;
+    }
+    return {first, last};
+}
+
+// Pixman's image of a Cairo image surface's pixels, flushed.
+pixman_image_t* PixmanImageOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
+                                    cairo_image_surface_get_height(surface),
+                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)),
+                                    cairo_image_surface_get_stride(surface));
+}
+
+// Source pixels a destination pixel averages across one axis, as Cairo's
+// "good" filter takes them: a box as wide as the scale shrinks, plain
+// bilinear above three quarters; and the kernel's phases, as many as Cairo
+// gives it.
+double FilterWidth(double scale) {
+    const double width = 1.0 / scale;
+    return width < 1.0 / 0.75 ? 1.0 : std::min(width, 16.0);
+}
+
+int SubsampleBits(double width) {
+    int bits = 0;
+    while (width * (1 << bits) <= 128.0) {
+        ++bits;
+    }
+    return bits;
+}
+
+// The face resampled into the area of a layer's picture, placed at (left,
+// top) and scaled. Pixman is driven directly, with a transform fixed by the
+// layer alone: each pixel comes out the same whatever area is drawn (Cairo
+// would shift the transform by the area's middle, and round otherwise).
+void ResampleInto(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX,
+                  double scaleY, const PixelRect& area) {
+    pixman_image_t* source = PixmanImageOf(face);
+    pixman_image_t* destination = PixmanImageOf(target);
+    pixman_transform_t transform = {{{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
+                                     {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
+                                     {0, 0, pixman_fixed_1}}};
+    pixman_image_set_transform(source, &transform);
+    const double widthX = FilterWidth(scaleX);
+    const double widthY = FilterWidth(scaleY);
+    int count = 0;
+    pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
+        &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
+    pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
+    std::free(kernel);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0, area.y0,
+                             area.x1 - area.x0, area.y1 - area.y0);
+    pixman_image_unref(source);
+    pixman_image_unref(destination);
+    cairo_surface_mark_dirty(target);
+}
+
 }  // namespace
 
+void PixelRect::Add(const PixelRect& other) {
+    if (other.Empty()) {
+        return;
+    }
+    if (Empty()) {
+        *this = other;
+        return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+PixelRect PixelRect::Within(const PixelRect& bounds) const {
+    return {std::max(x0, bounds.x0), std::max(y0, bounds.y0), std::min(x1, bounds.x1), std::min(y1, bounds.y1)};
+}
+
+void PanelWindowRenderer::SurfaceRelease::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
 
 PanelWindowRenderer::PanelWindowRenderer(const Panel& panel, size_t window) : panel(panel), window(window) {
     if (window < panel.Windows().size() && !panel.Windows()[window].background.pixels.empty()) {
@@ -168,33 +242,113 @@ PanelWindowRenderer::Face& PanelWindowRenderer::FaceOf(const PanelHost& host, co
     return face;
 }
 
-// Whether the face differs from its last picture, which then becomes this one.
+// Where the face differs from its last picture, which then becomes this one.
 void PanelWindowRenderer::Compare(Face& face) {
     const Canvas& picture = face.renderer->Face();
-    const int width = picture.Width();
-    const int height = picture.Height();
+    const int width = std::max(picture.Width(), 0);
+    const int height = std::max(picture.Height(), 0);
     const auto* data = cairo_image_surface_get_data(picture.Surface());
     const int stride = cairo_image_surface_get_stride(picture.Surface());
-    const size_t rowBytes = static_cast<size_t>(std::max(width, 0)) * sizeof(uint32_t);
-    face.changed = width != face.width || height != face.height;
-    if (face.changed) {
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    face.resized = width != face.width || height != face.height;
+    face.changed = {};
+    if (face.resized) {
         face.width = width;
         face.height = height;
-        face.last.resize(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
+        face.last.resize(static_cast<size_t>(width) * height);
+        face.changed = {0, 0, width, height};
     }
     for (int y = 0; y < height; ++y) {
         uint32_t* last = &face.last[static_cast<size_t>(y) * width];
-        const unsigned char* row = data + static_cast<size_t>(y) * stride;
-        if (face.changed || std::memcmp(last, row, rowBytes) != 0) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        if (face.resized) {
             std::memcpy(last, row, rowBytes);
-            face.changed = true;
+            continue;
+        }
+        if (std::memcmp(last, row, rowBytes) == 0) {
+            continue;
+        }
+        const auto [first, lastDiffering] = Differing(last, row, width);
+        if (first >= 0) {
+            face.changed.Add({first, y, lastDiffering + 1, y + 1});
+            std::memcpy(last + first, row + first, static_cast<size_t>(lastDiffering + 1 - first) * sizeof(uint32_t));
         }
     }
 }
 
-// Every layer in order: the background, then each gauge.
-void PanelWindowRenderer::Draw(cairo_t* cr) {
+// Each gauge's layer where its box is now: one made again, or new, is
+// drawn whole; the window pixels that then change.
+PixelRect PanelWindowRenderer::PlaceLayers() {
     const PanelWindow& shown = panel.Windows()[window];
+    layers.resize(shown.gauges.size());
+    PixelRect changed;
+    for (size_t i = 0; i < shown.gauges.size(); ++i) {
+        const PanelGauge& gauge = panel.Gauges()[shown.gauges[i]];
+        Layer& layer = layers[i];
+        const PanelBox box = InPixels(gauge.box, shown.scale);
+        const bool placed = layer.picture != nullptr && layer.host == gauge.host && layer.box == box;
+        Face* face = gauge.host != nullptr ? &FaceOf(*gauge.host, gauge.label) : nullptr;
+        if (!placed) {
+            changed.Add(layer.bounds);
+            layer.host = gauge.host;
+            layer.box = box;
+            layer.bounds = Around(box);
+            const PixelRect& b = layer.bounds;
+            layer.picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(b.x1 - b.x0, 1),
+                                                           std::max(b.y1 - b.y0, 1)));
+            if (face == nullptr) {
+                cairo_t* cr = cairo_create(layer.picture.get());
+                cairo_translate(cr, -b.x0, -b.y0);
+                DrawPlaceholder(cr, box, gauge.label);
+                cairo_destroy(cr);
+            }
+        }
+        if (face != nullptr && face->width > 0 && face->height > 0) {
+            changed.Add(Resample(layer, *face, !placed || face->resized));
+        } else if (!placed) {
+            changed.Add(layer.bounds);
+        }
+    }
+    return changed;
+}
+
+// The face's changed part resampled into the layer (all of it when whole);
+// the window pixels it drew. A layer pixel is drawn from the face pixels
+// within the filter's reach of it: at most one face pixel past a layer
+// pixel's own footprint, and two more layer pixels for rounding.
+PixelRect PanelWindowRenderer::Resample(Layer& layer, const Face& face, bool whole) {
+    const PixelRect& b = layer.bounds;
+    const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
+    if (!whole && face.changed.Empty()) {
+        return {};
+    }
+    const double scaleX = layer.box.width / face.width;
+    const double scaleY = layer.box.height / face.height;
+    const double left = layer.box.x - b.x0;
+    const double top = layer.box.y - b.y0;
+    PixelRect area = all;
+    if (!whole) {
+        const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
+        const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
+        area = PixelRect{static_cast<int>(std::floor(left + face.changed.x0 * scaleX)) - reachX,
+                         static_cast<int>(std::floor(top + face.changed.y0 * scaleY)) - reachY,
+                         static_cast<int>(std::ceil(left + face.changed.x1 * scaleX)) + reachX,
+                         static_cast<int>(std::ceil(top + face.changed.y1 * scaleY)) + reachY}
+                   .Within(all);
+    }
+    if (area.Empty()) {
+        return {};
+    }
+    ResampleInto(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY, area);
+    return {area.x0 + b.x0, area.y0 + b.y0, area.x1 + b.x0, area.y1 + b.y0};
+}
+
+// The window's pixels in the area composed again: the background, then
+// every layer in order, each at whole pixels.
+void PanelWindowRenderer::Compose(const PixelRect& area) {
+    cairo_t* cr = cairo_create(canvas.Surface());
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
     if (background != nullptr) {
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_set_source_surface(cr, background, 0, 0);
@@ -204,57 +358,50 @@ void PanelWindowRenderer::Draw(cairo_t* cr) {
         cairo_paint(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    for (size_t gaugeIndex : shown.gauges) {
-        const PanelGauge& gauge = panel.Gauges()[gaugeIndex];
-        const PanelBox box = InPixels(gauge.box, shown.scale);
-        if (gauge.host == nullptr) {
-            DrawPlaceholder(cr, box, gauge.label);
+    for (const Layer& layer : layers) {
+        if (layer.bounds.Within(area).Empty()) {
             continue;
         }
-        const Canvas& face = faces.at(gauge.host).renderer->Face();
-        if (face.Width() > 0 && face.Height() > 0) {
-            DrawFace(cr, face, box);
-        }
+        cairo_set_source_surface(cr, layer.picture.get(), layer.bounds.x0, layer.bounds.y0);
+        cairo_paint(cr);
     }
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        problems.push_back(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(canvas.Surface());
 }
 
 const Canvas& PanelWindowRenderer::Render() {
     problems.clear();
     redrawn = false;
+    changedPixels = {};
     ++frame;
     if (window >= panel.Windows().size()) {
         problems.push_back("the panel has no window " + std::to_string(window));
         return canvas;
     }
     const PanelWindow& shown = panel.Windows()[window];
-    bool changed = false;
+    const PixelRect whole{0, 0, shown.pixels.width, shown.pixels.height};
+    PixelRect changed;
     if (canvas.Width() != shown.pixels.width || canvas.Height() != shown.pixels.height) {
         canvas = Canvas(shown.pixels.width, shown.pixels.height);
         faces.clear();
-        changed = true;
+        layers.clear();
+        changed = whole;
     }
-    for (size_t gaugeIndex : shown.gauges) {
-        const PanelGauge& gauge = panel.Gauges()[gaugeIndex];
-        if (gauge.host != nullptr) {
-            changed = FaceOf(*gauge.host, gauge.label).changed || changed;
-        }
+    changed.Add(PlaceLayers());
+    changedPixels = changed.Within(whole);
+    redrawn = !changedPixels.Empty() || changed == whole;
+    if (!changedPixels.Empty()) {
+        Compose(changedPixels);
     }
-    redrawn = changed;
-    if (!changed) {
-        return canvas;
-    }
-    cairo_t* cr = cairo_create(canvas.Surface());
-    Draw(cr);
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        problems.push_back(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(canvas.Surface());
     return canvas;
 }
 
 Canvas PanelWindowRenderer::TakeCanvas() {
     faces.clear();
+    layers.clear();
     return std::exchange(canvas, Canvas(0, 0));
 }
 

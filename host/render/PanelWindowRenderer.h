@@ -12,22 +12,35 @@
 
 typedef struct _cairo cairo_t;
 
+// A rectangle of whole pixels, [x0, x1) x [y0, y1).
+struct PixelRect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    void Add(const PixelRect& other);
+    PixelRect Within(const PixelRect& bounds) const;
+    bool operator==(const PixelRect&) const = default;
+};
+
 // Draws one window of a panel at its pixels: the background bitmap (pure
 // black unpainted, as in a gauge's bitmaps), then each gauge in line order,
 // its face as RenderPanel draws it, resampled into its box. The face is
 // resampled with Cairo's "good" filter on premultiplied colour: pure black,
 // already unpainted (alpha 0) in the face, adds no colour at any scale and
 // leaves the panel showing through, while painted pixels are averaged so that
-// text and needles drawn at a third of their size stay legible; an edge
-// between painted and unpainted pixels becomes partly covered. A gauge whose
-// file could not be loaded is a labelled placeholder.
+// text and needles drawn at a third of their size stay legible; the face's
+// edge fades over the filter's reach. A gauge whose file could not be loaded
+// is a labelled placeholder.
 //
-// Kept for the life of the panel, it keeps what a window's picture needs from
-// one to the next: the background as a surface, a face renderer for each
-// gauge host (with its bitmaps' surfaces) and the window's canvas. Each face
-// is compared with its last picture, and the window is composed again only
-// when one changed. It is then composed whole: Cairo's resampler, clipped
-// to the changed rows, rounds some pixels differently from a whole picture.
+// Each gauge is a layer kept from picture to picture: its face resampled
+// once into the whole pixels around its box. A face is compared with its
+// last picture, and only the part of it that changed is resampled again,
+// and only the window pixels over that part are composed again (the
+// background, then every layer over them). Every pixel so drawn depends on
+// nothing but its own position, so a window drawn part by part equals one
+// drawn whole, which is what a fresh renderer draws.
 class PanelWindowRenderer {
 public:
     PanelWindowRenderer(const Panel& panel, size_t window);
@@ -36,11 +49,12 @@ public:
     PanelWindowRenderer& operator=(const PanelWindowRenderer&) = delete;
 
     // The window drawn anew; valid until the next Render. Problems() says
-    // what could not be drawn; Redrawn() whether the last Render composed
-    // the window (else no face had changed and the canvas is as it was).
+    // what could not be drawn; Redrawn() whether the last Render changed the
+    // window, and Changed() the pixels it drew again.
     const Canvas& Render();
     const std::vector<std::string>& Problems() const { return problems; }
     bool Redrawn() const { return redrawn; }
+    const PixelRect& Changed() const { return changedPixels; }
     Canvas TakeCanvas();
 
 private:
@@ -49,20 +63,35 @@ private:
         std::vector<uint32_t> last;  // the last picture's premultiplied words, row after row
         int width = 0;
         int height = 0;
-        bool changed = false;  // since the picture before
+        PixelRect changed;     // face pixels that differ from the picture before
+        bool resized = false;  // the face is of another size than before
         uint64_t frame = 0;    // the render that drew it last: once a render
+    };
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    using Surface = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+    struct Layer {
+        const PanelHost* host = nullptr;  // null for a placeholder
+        PanelBox box;                     // in window pixels
+        PixelRect bounds;                 // the whole pixels around it
+        Surface picture;                  // premultiplied, of the bounds' size
     };
     Face& FaceOf(const PanelHost& host, const std::string& label);
     void Compare(Face& face);
-    void Draw(cairo_t* cr);
+    PixelRect PlaceLayers();
+    PixelRect Resample(Layer& layer, const Face& face, bool whole);
+    void Compose(const PixelRect& area);
 
     const Panel& panel;
     size_t window;
     cairo_surface_t* background = nullptr;
     std::map<const PanelHost*, Face> faces;
+    std::vector<Layer> layers;  // by the window's gauges, in drawing order
     Canvas canvas{0, 0};
     std::vector<std::string> problems;
     bool redrawn = false;
+    PixelRect changedPixels;
     uint64_t frame = 0;
 };
 

@@ -27,7 +27,10 @@ import unittest
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.keys import Keys
 
 DIST, BIN, SOURCE = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
 # The sample panel as the native build lays it out beside its bench.
@@ -146,21 +149,21 @@ class PageTest(unittest.TestCase):
     def state(self):
         return self.js('return panelPage.inspect()')
 
-    def replay(self, clicks=()):
+    def replay(self, clicks=(), panel=PANEL):
         """A bench script that brings a fresh native panel to the page's
         state: the settings block before the panel opens (the autopilot reads
         it at install), the panel's variables, the clicks on gauges whose
         state lives in the gauge (panel units, window 0), an update."""
         state = self.state()
-        lines = [f'block {SETTINGS_BLOCK} 5 set ' + ' '.join(str(v) for v in state['block']), f'panel {PANEL}']
+        lines = [f'block {SETTINGS_BLOCK} 5 set ' + ' '.join(str(v) for v in state['block']), f'panel {panel}']
         lines += [f'set {token} {value!r}' for token, value in state['simulator'].items()]
         lines += [f'click {x!r} {y!r}' for x, y in clicks]
         lines.append('update')
         return lines
 
-    def assert_same_window(self, number, clicks=()):
+    def assert_same_window(self, number, clicks=(), panel=PANEL):
         shown = self.canvas_window(number)
-        expected = native_window(self.replay(clicks), number)
+        expected = native_window(self.replay(clicks, panel), number)
         self.assertEqual(shown.size, expected.size, f'window {number}')
         differing = sum(1 for a, b in zip(shown.getdata(), expected.getdata()) if a != b)
         self.assertEqual(differing, 0, f'window {number}: {differing} pixels differ from the native render')
@@ -315,6 +318,10 @@ class Flight(PageTest):
             'const wait = () => panelPage.response() ? done(panelPage.response())'
             '  : panelPage.error() ? done(panelPage.error()) : setTimeout(wait, 50); wait();')
         report('flight as fast as it goes', self.js('return panelPage.metrics()'))
+        # The run stops at the scenario's end, and the page names it.
+        self.assertAlmostEqual(self.js('return panelPage.time()'), 60, places=6)
+        self.assertTrue(self.js('return panelPage.finished()'))
+        self.assertIn('upset-recovery', self.driver.find_element('id', 'flight-name').text)
         with tempfile.TemporaryDirectory() as folder:
             run = subprocess.run([str(BIN / 'gauge-bench'), 'fly', str(SOURCE / 'flight/scenarios/upset-recovery.toml'),
                                   '--csv', str(pathlib.Path(folder) / 'flight.csv')],
@@ -324,6 +331,324 @@ class Flight(PageTest):
         self.assertEqual(json.dumps(response['trim'], sort_keys=True), json.dumps(fly['fly']['trim'], sort_keys=True))
         self.assertEqual(json.dumps(response['response'], sort_keys=True),
                          json.dumps(native['response'], sort_keys=True))
+
+
+def make_bitmap(path, width, height):
+    """A background bitmap with something to see in every part of it."""
+    image = Image.new('RGB', (width, height))
+    image.putdata([((x * 255) // width, (y * 255) // height, 90 + (x + y) % 60)
+                   for y in range(height) for x in range(width)])
+    image.save(path, format='BMP')
+
+
+# Three panel folders as designers write them, of different shapes: window
+# units from size_mm, from the bitmap's pixels, and two windows (one with no
+# bitmap) with a gauge the page does not carry. Each holds a gauge file,
+# which is never run.
+USER_PANELS = {
+    'sized': ('\r\n', 520, 300, """// A window measured in size_mm units, lines as the later simulator writes them
+[Window Titles]
+Window00=Cockpit
+
+[WINDOW00]
+file=cockpit.bmp
+size_mm=650,375
+gauge00=dravelo!dravelo,  20, 40, 200   // the bearing pointer
+gauge01=NQT-KESTOR-TRIAD-2K2-v3s!NQT-KESTOR-TRIAD-2K2-v3s, 250,60, 380,220
+"""),
+    'unsized': ('\n', 600, 340, """[Window Titles]
+window00=Main
+
+[Window00]
+file=main.bmp
+gauge00=dravelo, 10, 10
+gauge01=NQT-KESTOR-TRIAD-2K2-v3s, 200, 20, 390
+"""),
+    'two-windows': ('\n', 400, 300, """[Window Titles]
+window00=Left
+window01=Right
+
+[Window00]
+file=left.bmp
+size_mm=500,375
+gauge00=dravelo, 10, 30, 230
+gauge01=Altimeter!altimeter, 260, 40, 200, 200
+
+[Window01]
+size_mm=300,170
+visible=1
+gauge00=NQT-KESTOR-TRIAD-2K2-v3s, 0, 0, 300
+"""),
+}
+
+
+def make_user_panel(root, name):
+    """The folder's files: panel.cfg, its bitmap and a gauge file."""
+    ending, width, height, text = USER_PANELS[name]
+    folder = pathlib.Path(root) / name
+    folder.mkdir()
+    (folder / 'panel.cfg').write_bytes(text.replace('\n', ending).encode())
+    bitmap = next(line.split('=')[1] for line in text.splitlines() if line.startswith('file='))
+    make_bitmap(folder / bitmap, width, height)
+    (folder / 'dravelo.gau').write_bytes(b'MZ not a gauge to run')
+    return folder
+
+
+class UserPanelTest(PageTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.folders = tempfile.mkdtemp(prefix='panel-page-folders-')
+        cls.downloads = tempfile.mkdtemp(prefix='panel-page-downloads-')
+        cls.driver.execute_cdp_cmd('Browser.setDownloadBehavior',
+                                   {'behavior': 'allow', 'downloadPath': cls.downloads})
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folders, ignore_errors=True)
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+        super().tearDownClass()
+
+    def open_folder(self, name):
+        """The folder's files given to the page's file input, as a user picks them."""
+        folder = pathlib.Path(self.folders) / name
+        if not folder.exists():
+            make_user_panel(self.folders, name)
+        self.open(self.from_disk('?speed=0'))
+        files = self.driver.find_element('id', 'panel-files')
+        files.send_keys('\n'.join(str(path) for path in sorted(folder.iterdir())))
+        self.wait_for('panelPage.windows().length && document.getElementById("panel-name").textContent'
+                      '.startsWith("your panel")')
+        return folder
+
+    def canvas_window(self, number):
+        """The window's picture as the page puts it on its canvas: a canvas
+        keeps its pixels premultiplied, so a translucent pixel of a window
+        without a bitmap (a face's edge) reads back from it rounded."""
+        width, height, data = self.js('return panelPage.picture(arguments[0])', number)
+        return Image.frombytes('RGBA', (width, height), bytes(data))
+
+    def wait_for(self, condition, seconds=30):
+        end = time.monotonic() + seconds
+        while not self.js(f'return !!({condition})'):
+            self.assertLess(time.monotonic(), end, f'waited for {condition}')
+            time.sleep(0.05)
+
+    def canvas_point(self, number, x, y, canvas_id=None):
+        """Where on the screen the canvas's pixel (x, y) is, middle of it."""
+        box = self.js('const b = document.getElementById("panel-window-" + arguments[0]).getBoundingClientRect();'
+                      'const c = document.getElementById("panel-window-" + arguments[0]);'
+                      'return [b.left, b.top, b.width / c.width, b.height / c.height];', number)
+        return box[0] + (x + 0.5) * box[2], box[1] + (y + 0.5) * box[3]
+
+    def drag(self, start, end):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*map(int, start)).pointer_down()
+        actions.pointer_action.move_to_location(int((start[0] + end[0]) / 2), int((start[1] + end[1]) / 2))
+        actions.pointer_action.move_to_location(*map(int, end)).pointer_up()
+        actions.perform()
+
+
+class OpeningYourPanel(UserPanelTest):
+    def test_each_folder_is_laid_out_and_drawn_as_the_native_bench_does(self):
+        for name in USER_PANELS:
+            with self.subTest(panel=name):
+                folder = self.open_folder(name)
+                native = bench(f'panel {folder / "panel.cfg"}\n')
+                layout = native[-1]['panel']
+                windows = self.js('return panelPage.windows()')
+                self.assertEqual([(w['window'], w['pixels'], w['scale']) for w in windows],
+                                 [(w['window'], w['pixels'], w['scale']) for w in layout['windows']])
+                boxes = [tuple(g['box']) for g in self.js('return panelPage.gauges()')]
+                self.assertEqual(boxes, [tuple(g['units']) for w in layout['windows'] for g in w['gauges']])
+                for window in windows:
+                    self.assert_same_window(window['window'], panel=folder / 'panel.cfg')
+                # Every warning the bench prints, word for word, on the page.
+                # (the folders differ: the line, the key and what is wrong).
+                printed = [line['warning'] for line in native if 'warning' in line]
+                shown = self.js('return Array.from(document.querySelectorAll("#panel-warnings li"))'
+                                '.map((li) => li.textContent)')
+                gist = lambda line: (line.split(': ')[0].rsplit(':', 1)[1], line.split(': ')[1], line.split('; ')[-1])
+                self.assertEqual([gist(line) for line in shown], [gist(line) for line in printed])
+                if name == 'two-windows':
+                    self.assertTrue(any('Altimeter' in line for line in shown))
+                    self.assertTrue(self.js('return document.getElementById("panel-warnings").offsetHeight > 0'))
+
+    def test_the_last_panel_opened_comes_back_on_reload(self):
+        self.open_folder('unsized')
+        gauges = self.js('return panelPage.gauges()')
+        self.open(self.from_disk('?speed=0'))
+        self.assertEqual(self.js('return panelPage.gauges()'), gauges)
+        self.driver.find_element('id', 'sample-panel').click()
+        self.open(self.from_disk('?speed=0'))
+        self.assertEqual(len(self.js('return panelPage.windows()')), 2, 'the sample panel again')
+
+    def test_a_folder_without_a_panel_cfg_is_refused_in_a_line(self):
+        self.open(self.from_disk('?speed=0'))
+        shown = self.js('return panelPage.gauges()')
+        lone = pathlib.Path(self.folders) / 'lone.bmp'
+        make_bitmap(lone, 4, 4)
+        self.driver.find_element('id', 'panel-files').send_keys(str(lone))
+        self.wait_for('panelPage.notices().length')
+        self.assertIn('No panel.cfg', self.js('return panelPage.notices()[0]'))
+        self.assertEqual(self.js('return panelPage.gauges()'), shown, 'the panel shown stays')
+
+
+class EditingYourPanel(UserPanelTest):
+    def test_drag_size_and_nudge_then_the_downloaded_file_lays_out_there(self):
+        folder = self.open_folder('sized')
+        original = (folder / 'panel.cfg').read_bytes()
+        self.js('document.getElementById("edit-layout").click()')
+        bearing = self.js('return panelPage.gauges()[0]')
+        scale = self.js('return panelPage.windows()[0].scale')
+        x, y, width, height = bearing['box']
+        centre = self.canvas_point(0, (x + width / 2) * scale[0], (y + height / 2) * scale[1])
+        self.drag(centre, (centre[0] + 40, centre[1] + 24))
+        moved = self.js('return panelPage.gauges()[0].box')
+        self.assertAlmostEqual(moved[0], x + 40 / scale[0], delta=1)
+        self.assertAlmostEqual(moved[1], y + 24 / scale[1], delta=1)
+        corner = self.canvas_point(0, (moved[0] + moved[2]) * scale[0] - 2, (moved[1] + moved[3]) * scale[1] - 2)
+        self.drag(corner, (corner[0] + 32, corner[1] + 5))
+        sized = self.js('return panelPage.gauges()[0].box')
+        self.assertAlmostEqual(sized[2], width + 32 / scale[0], delta=1)
+        self.assertAlmostEqual(sized[3] / sized[2], height / width, places=6, msg='width only keeps the proportions')
+        body = self.driver.find_element('tag name', 'body')
+        for key in (Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_DOWN):
+            body.send_keys(key)
+        nudged = self.js('return panelPage.gauges()[0].box')
+        self.assertEqual((nudged[0], nudged[1]), (sized[0] + 2, sized[1] + 1))
+        body.send_keys(Keys.CONTROL, 'z')
+        self.assertEqual(self.js('return panelPage.gauges()[0].box')[1], sized[1])
+        body.send_keys(Keys.CONTROL, 'y')
+        self.assertEqual(self.js('return panelPage.gauges()[0].box'), nudged)
+        self.driver.find_element('id', 'download').click()
+        saved = pathlib.Path(self.downloads) / 'panel.cfg'
+        end = time.monotonic() + 20
+        while not saved.exists() and time.monotonic() < end:
+            time.sleep(0.1)
+        edited = saved.read_bytes()
+        before, after = original.split(b'\r\n'), edited.split(b'\r\n')
+        self.assertEqual(len(before), len(after))
+        changed = [i for i, (a, b) in enumerate(zip(before, after)) if a != b]
+        self.assertEqual(changed, [bearing['line'] - 1], 'only the edited line differs')
+        self.assertEqual(after[changed[0]].split(b'//')[1], before[changed[0]].split(b'//')[1], 'its comment kept')
+        self.assertTrue(after[changed[0]].startswith(b'gauge00=dravelo!dravelo,  '), 'its spacing kept')
+        # The bench lays the saved file out with the gauge where the page showed it.
+        shutil.copy(saved, folder / 'panel.cfg')
+        layout = bench(f'panel {folder / "panel.cfg"}\n')[-1]['panel']
+        self.assertEqual(layout['windows'][0]['gauges'][0]['units'], nudged)
+        self.assert_same_window(0, panel=folder / 'panel.cfg')
+
+
+class Cockpit(UserPanelTest):
+    def test_a_touch_tap_turns_a_knob_at_once_while_paused(self):
+        self.open(self.from_disk('?speed=0'))
+        layout = native_layout()
+        before = self.canvas_window(0)
+        x, y = window_pixel(layout, 0, 1, 286, 43)  # the RUD knob, right half
+        finger = PointerInput(interaction.POINTER_TOUCH, 'finger')
+        actions = ActionBuilder(self.driver, mouse=finger)
+        actions.pointer_action.move_to_location(*map(int, self.canvas_point(0, x, y))).pointer_down().pointer_up()
+        actions.perform()
+        click = self.js('return panelPage.lastClick()')
+        self.assertEqual((click['gauge'], click['hit']), (1, True))
+        self.assertNotEqual(self.canvas_window(0).tobytes(), before.tobytes(), 'the knob turned at once')
+        scale = layout['windows'][0]['scale']
+        self.assert_same_window(0, [((x + 0.5) / scale[0], (y + 0.5) / scale[1])])
+
+    def test_the_engage_button_shows_at_once_while_paused(self):
+        self.open(self.from_disk('?speed=0'))
+        before = self.canvas_window(0)
+        self.driver.find_element('id', 'engage').click()
+        self.assertNotEqual(self.canvas_window(0).tobytes(), before.tobytes(), 'the switch moved at once')
+
+    def test_shift_2_opens_the_pop_up_as_the_panel_art_says(self):
+        self.open(self.from_disk('?speed=0'))
+        self.assertFalse(self.js('return panelPage.windows()[1].shown'))
+        self.driver.find_element('tag name', 'body').send_keys(Keys.SHIFT, '2')
+        self.assertTrue(self.js('return panelPage.windows()[1].shown'))
+        self.assert_same_window(1)
+
+    def test_a_window_of_its_own_stays_live_and_takes_clicks(self):
+        self.open(self.from_disk())
+        layout = native_layout()
+        main = self.driver.current_window_handle
+        self.driver.find_element('id', 'own-window-0').click()
+        self.assertEqual(len(self.driver.window_handles), 2)
+        popped = next(handle for handle in self.driver.window_handles if handle != main)
+        self.js('document.getElementById("engage").click(); document.getElementById("upset").click()')
+        self.driver.switch_to.window(popped)
+        first = PageTest.canvas_window(self, 0)  # the window's own canvas
+        time.sleep(1.0)
+        self.assertNotEqual(PageTest.canvas_window(self, 0).tobytes(), first.tobytes(), 'the window goes on moving')
+        x, y = window_pixel(layout, 0, 1, 647, 367)  # the switch's OFF half
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(*map(int, self.canvas_point(0, x, y))).click()
+        actions.perform()
+        self.driver.switch_to.window(main)
+        click = self.js('return panelPage.lastClick()')
+        self.assertEqual((click['gauge'], click['hit']), (1, True))
+        self.driver.switch_to.window(popped)
+        self.driver.close()
+        self.driver.switch_to.window(main)
+
+
+class Faults(PageTest):
+    def notices(self):
+        return self.js('return panelPage.notices()')
+
+    def test_query_numbers_are_checked_with_a_word_and_a_default(self):
+        for speed in ('1e9', 'abc', '-1'):
+            with self.subTest(speed=speed):
+                self.open(self.from_disk(f'?speed={speed}'))
+                self.assertEqual(self.js('return panelPage.speed()'), '1')
+                self.assertTrue(any(f'speed={speed} ' in line for line in self.notices()), self.notices())
+                start = self.js('return panelPage.time()')
+                time.sleep(0.5)
+                self.assertGreater(self.js('return panelPage.time()'), start, 'the flight goes on')
+
+    def test_a_bad_scenario_leaves_the_panel_usable(self):
+        for scenario in ('no-such-flight', '../scenarios/steps'):
+            with self.subTest(scenario=scenario):
+                self.open(self.from_disk(f'?scenario={scenario}&speed=0'))
+                self.assertTrue(any('scenario=' in line for line in self.notices()))
+                self.assertEqual(len(self.js('return panelPage.windows()')), 2)
+                self.assertEqual(self.click_window(0, 860, 220)['gauge'], 2, 'the panel takes clicks')
+
+    def test_values_beyond_the_model_are_refused_or_shown(self):
+        self.open(self.from_disk('?speed=0'))
+        self.js('document.getElementById("upset-pitch").value = "1e308"; document.getElementById("upset").click()')
+        self.assertTrue(any('pitch 1e308' in line for line in self.notices()), self.notices())
+        self.js('panelPage.step(0.5)')
+        self.assertLess(abs(self.js('return panelPage.sample().pitch')), 5, 'the upset was not applied')
+        self.assertFalse(self.driver.find_element('id', 'envelope').is_displayed())
+        self.js('document.getElementById("upset-pitch").value = "85"; document.getElementById("upset").click()')
+        self.js('panelPage.step(0.2)')
+        envelope = self.driver.find_element('id', 'envelope')
+        self.assertTrue(envelope.is_displayed())
+        self.assertIn('pitch', envelope.text)
+
+    def test_the_layout_holds_from_800_pixels(self):
+        self.driver.set_window_size(800, 900)
+        try:
+            self.open(self.from_disk('?speed=0'))
+            overflow = self.js('return [document.documentElement.scrollWidth, document.documentElement.clientWidth,'
+                               'document.getElementById("panel-window-0").getBoundingClientRect().right,'
+                               'document.getElementById("panel").getBoundingClientRect().right]')
+            self.assertLessEqual(overflow[0], overflow[1], 'no sideways scrolling')
+            self.assertLessEqual(overflow[2], overflow[3], 'the canvas stays in its box')
+            # Clicks still reach the point under the pointer on the shrunk canvas.
+            layout = native_layout()
+            x, y = window_pixel(layout, 0, 1, 590, 367)
+            point = self.js('const c = document.getElementById("panel-window-0"); const b = c.getBoundingClientRect();'
+                            'return [b.left + (arguments[0] + 0.5) * b.width / c.width,'
+                            '        b.top + (arguments[1] + 0.5) * b.height / c.height];', x, y)
+            actions = ActionBuilder(self.driver)
+            actions.pointer_action.move_to_location(int(point[0]), int(point[1])).click()
+            actions.perform()
+            self.assertEqual(self.js('return panelPage.lastClick()')['entry'], 24, 'the switch ON')
+        finally:
+            self.driver.set_window_size(1400, 1500)
 
 
 def report(what, metrics):

@@ -10,6 +10,7 @@
 #include "host/CompassHeading.h"
 #include "flight/AircraftFigures.h"
 #include "flight/FlightModel.h"
+#include "loop/EnvelopeWatch.h"
 #include "loop/PanelMeaning.h"
 
 namespace {
@@ -24,17 +25,20 @@ void InsertInTimeOrder(std::vector<Item>& items, const Item& item) {
 }
 
 // Cairo's premultiplied words B, G, R, A become the canvas's straight R, G,
-// B, A; opaque pixels, nearly all of a panel, are copied as they are.
-void CopyStraight(const Canvas& canvas, LivePanel::Picture& picture) {
+// B, A, in the part of the window drawn again; opaque pixels, nearly all of
+// a panel, are copied as they are.
+void CopyStraight(const Canvas& canvas, const PixelRect& changed, LivePanel::Picture& picture) {
+    const bool resized = picture.width != canvas.Width() || picture.height != canvas.Height();
     picture.width = canvas.Width();
     picture.height = canvas.Height();
     picture.rgba.resize(static_cast<size_t>(picture.width) * picture.height * 4);
+    picture.changed = resized ? PixelRect{0, 0, picture.width, picture.height} : changed;
     const unsigned char* data = cairo_image_surface_get_data(canvas.Surface());
     const int stride = cairo_image_surface_get_stride(canvas.Surface());
-    uint8_t* out = picture.rgba.data();
-    for (int y = 0; y < picture.height; ++y) {
+    for (int y = picture.changed.y0; y < picture.changed.y1; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < picture.width; ++x) {
+        uint8_t* out = picture.rgba.data() + (static_cast<size_t>(y) * picture.width + picture.changed.x0) * 4;
+        for (int x = picture.changed.x0; x < picture.changed.x1; ++x) {
             const uint32_t pixel = row[x] >> 24 == 0xFF ? row[x] : canvas.Pixel(x, y);
             *out++ = static_cast<uint8_t>(pixel >> 16);
             *out++ = static_cast<uint8_t>(pixel >> 8);
@@ -81,6 +85,34 @@ std::vector<std::string> LivePanel::OpenPanel(const std::string& path) {
     return panel.Warnings();
 }
 
+bool LivePanel::Relayout(const std::string& path) {
+    const PanelConfig config = ReadPanelConfig(path);
+    std::vector<std::pair<size_t, const PanelGaugeLine*>> lines;
+    for (size_t window = 0; window < config.windows.size(); ++window) {
+        for (const PanelGaugeLine& line : config.windows[window].gauges) {
+            lines.emplace_back(window, &line);
+        }
+    }
+    const std::vector<PanelGauge>& gauges = panel.Gauges();
+    if (config.windows.size() != panel.Windows().size() || lines.size() != gauges.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        const PanelGaugeLine& line = *lines[i].second;
+        if (lines[i].first != gauges[i].window || line.file != gauges[i].line.file ||
+            line.name != gauges[i].line.name) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        panel.PlaceGauge(i, *lines[i].second);
+    }
+    // Boxes moved without any face changing: every window composed anew.
+    renderers.clear();
+    renderers.resize(panel.Windows().size());
+    return true;
+}
+
 double LivePanel::Time() const {
     return run ? run->Time() : 0.0;
 }
@@ -121,7 +153,7 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
     const Canvas& canvas = renderer.Render();
     picture.redrawn = renderer.Redrawn();
     if (picture.redrawn) {
-        CopyStraight(canvas, picture);
+        CopyStraight(canvas, renderer.Changed(), picture);
     }
     picture.problems = renderer.Problems();
     return picture;
@@ -151,4 +183,16 @@ void LivePanel::Turbulence(double intensity) {
 void LivePanel::Inputs(double vacuum, double engine) {
     InsertInTimeOrder(scenario.inputs,
                       flight::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
+}
+
+std::optional<std::string> LivePanel::OutsideEnvelope() const {
+    const flight::FlightRecord now{.trim = record.trim, .responseFrom = 0.0, .samples = {last}};
+    const std::vector<flight::EnvelopeExit> exits =
+        flight::EnvelopeExits(now, flight::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude));
+    return exits.empty() ? std::nullopt : std::optional<std::string>(exits.front().what);
+}
+
+LivePanel& Live() {
+    static LivePanel* const panel = new LivePanel;
+    return *panel;
 }

@@ -26,6 +26,11 @@ public:
     // The panel configuration around the flight's autopilot; its warnings.
     std::vector<std::string> OpenPanel(const std::string& path);
 
+    // The open panel's gauges placed by the numbers of the file's lines
+    // now, without opening it again: false when the file no longer names
+    // the same gauges in the same windows.
+    bool Relayout(const std::string& path);
+
     // Steps the flight until its time reaches seconds (no further than one
     // step past it); the number of steps taken.
     int AdvanceTo(double seconds);
@@ -41,9 +46,11 @@ public:
         int width = 0;
         int height = 0;
         bool redrawn = false;
+        PixelRect changed;  // the pixels copied out again
         std::vector<std::string> problems;
     };
     const Picture& Draw(size_t window);
+    const Picture& Drawn(size_t window) const { return pictures.at(window); }
     const Panel& Shown() const { return panel; }
     Panel& Shown() { return panel; }
     PanelHost& FlightHost() { return run->Host(); }
@@ -60,6 +67,9 @@ public:
     // the flight is within its duration (none for a live flight).
     const flight::FlightRecord& Record() const { return record; }
     bool ScenarioDone() const;
+    double Duration() const { return scenario.duration; }
+    // What bound of the model's range the aircraft is beyond now, if any.
+    std::optional<std::string> OutsideEnvelope() const;
     // Key events the autopilot sent and clicks made, newest last, at most a few hundred.
     struct TimedEvent {
         double time;
@@ -81,3 +91,6 @@ private:
     std::deque<TimedEvent> events;
     uint64_t eventCount = 0;
 };
+
+// The page's one panel; a wasm module, once loaded, keeps its static state.
+LivePanel& Live();

@@ -20,11 +20,6 @@
 
 namespace {
 
-LivePanel& Live() {
-    static LivePanel* const panel = new LivePanel;
-    return *panel;
-}
-
 std::string& Text() {
     static std::string* const text = new std::string;
     return *text;

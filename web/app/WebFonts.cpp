@@ -56,6 +56,10 @@ cairo_font_face_t* FaceOf(const FontChoice& font) {
     if (access(path.c_str(), R_OK) != 0) {
         path = FontFile(FallbackFamily, style);
     }
+    // The page carries the upright styles alone (its gauges name no other).
+    if (access(path.c_str(), R_OK) != 0) {
+        path = FontFile(FallbackFamily, font.bold ? "Bold" : "Regular");
+    }
     auto found = faces.find(path);
     if (found == faces.end()) {
         found = faces.emplace(path, OpenFace(path)).first;

@@ -1,23 +1,26 @@
 'use strict';
 // The page's side of the panel: loads the WebAssembly host with the gauges'
 // side modules, steps the flight in real time, draws the panel's windows at
-// the simulator's 18 panel updates a second, and passes the mouse and the
+// the simulator's 18 panel updates a second, and passes the pointer and the
 // controls to the host.
 
 // The sample panel, as the native build lays it out; its autopilots are the
 // flight's, every other gauge reads the aircraft's variables.
-const PanelPath = '/panels/sample/panel.cfg';
+const SamplePanel = '/panels/sample/panel.cfg';
 
 const PanelRate = 18;        // panel updates a second, as in the simulator
-const ModelStep = 1 / 120;   // the flight model's step
 const ChartSeconds = 60;
+const ChartLimit = 35;       // degrees either side of the chart's middle
+const FastestSpeed = 64;     // times real time, short of "as fast as it goes"
+const FrameBudgetMs = 12;    // flight steps a frame at most, so that the tab answers
 // The simulator's cursors by the numbers the mouse areas name.
 const Cursors = { 1: 'e-resize', 2: 'w-resize', 5: 'pointer' };
 
 const params = new URLSearchParams(location.search);
 const page = {
   windows: [],
-  speed: params.has('speed') ? params.get('speed') : '1',
+  gauges: [],
+  speed: '1',
   simTarget: 0,
   lastReal: null,
   nextDraw: 0,
@@ -30,6 +33,8 @@ const page = {
   events: [],
   response: null,
   error: null,
+  notices: [],
+  opens: 0,
 };
 
 function decodeBase64(text) {
@@ -45,16 +50,37 @@ function json(text) {
   return value;
 }
 
-async function start() {
-  page.phases = { script: performance.now() };
+// A line for the visitor above the panel, readable, without a stack.
+function notice(text, kind = 'warning') {
+  page.notices.push({ text, kind });
+  const item = document.createElement('li');
+  item.className = kind;
+  item.textContent = text;
+  document.getElementById('notices').append(item);
+}
+
+function clearNotices() {
+  page.notices = [];
+  document.getElementById('notices').textContent = '';
+}
+
+// The speed the query asks for, or real time with a word on why not.
+function querySpeed() {
+  if (!params.has('speed')) return '1';
+  const given = params.get('speed');
+  if (given === 'max') return 'max';
+  const value = given.trim() === '' ? NaN : Number(given);
+  if (!Number.isFinite(value) || value < 0 || value > FastestSpeed) {
+    notice(`speed=${given} is not a speed the page flies at (0 for paused up to ${FastestSpeed}, or max): ` +
+           'flying in real time instead.');
+    return '1';
+  }
+  return String(value);
+}
+
+async function loadModule() {
   const module = await PanelPageModule({
-    preRun: [(m) => {
-      m.FS.mkdir('/gauges');
-      for (const [file, text] of Object.entries(window.PanelGaugeModules)) {
-        m.FS.writeFile('/gauges/' + file, decodeBase64(text));
-      }
-      m.ENV.GAUGE_MODULE_DIR = '/gauges';
-    }],
+    preRun: [(m) => { m.ENV.GAUGE_MODULE_DIR = '/gauges'; }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   });
@@ -62,10 +88,16 @@ async function start() {
   page.api = {
     startFlight: call('PageStartFlight', 'string', ['string']),
     openPanel: call('PageOpenPanel', 'string', ['string']),
+    layout: call('PageLayout', 'string', []),
+    relayout: call('PageRelayout', 'number', ['string']),
+    moduleFolder: call('PageModuleFolder', null, ['string']),
     advanceTo: call('PageAdvanceTo', 'number', ['number']),
     time: call('PageTime', 'number', []),
+    duration: call('PageDuration', 'number', []),
     update: call('PageUpdate', null, []),
+    updateFlightGauges: call('PageUpdateFlightGauges', null, []),
     draw: call('PageDraw', 'number', ['number']),
+    changedPixels: call('PageChangedPixels', 'number', ['number']),
     click: call('PageClick', 'string', ['number', 'number', 'number']),
     cursor: call('PageCursor', 'number', ['number', 'number', 'number']),
     engage: call('PageEngage', null, ['number']),
@@ -74,23 +106,138 @@ async function start() {
     turbulence: call('PageTurbulence', null, ['number']),
     inputs: call('PageInputs', null, ['number', 'number']),
     sample: call('PageSample', 'string', []),
+    outside: call('PageOutside', 'string', []),
     inspect: call('PageInspect', 'string', ['number']),
     response: call('PageResponse', 'string', []),
   };
   page.module = module;
+}
 
+// A bad scenario leaves the live flight, said so; the panel opens either way.
+function startFlight() {
   const scenario = params.get('scenario');
+  if (scenario !== null) {
+    const path = '/scenarios/' + scenario + '.toml';
+    const known = /^[A-Za-z0-9_-]+$/.test(scenario) && page.module.FS.analyzePath(path).exists;
+    const answer = known ? JSON.parse(page.api.startFlight(path)) : { error: 'the page carries no such scenario' };
+    if (!answer.error) {
+      page.scenario = scenario;
+      return;
+    }
+    notice(`scenario=${scenario}: ${answer.error}; flying the live flight instead ` +
+           `(the page carries ${page.module.FS.readdir('/scenarios').filter((n) => n.endsWith('.toml'))
+             .map((n) => n.slice(0, -5)).join(', ')}).`);
+  }
+  json(page.api.startFlight(''));
+}
+
+async function start() {
+  page.phases = { script: performance.now() };
+  page.speed = querySpeed();
+  await loadModule();
+  freshModuleFolder();
   page.phases.module = performance.now();
-  json(page.api.startFlight(scenario ? '/scenarios/' + scenario + '.toml' : ''));
+  startFlight();
   page.phases.flight = performance.now();
-  const panel = json(page.api.openPanel(PanelPath));
+  const stored = PanelFiles.storedFolder();
+  if (!(stored && openFolder(stored, false))) openPanel(SamplePanel, null);
   page.phases.panel = performance.now();
-  page.warnings = panel.warnings;
-  panel.windows.forEach((window, index) => page.windows.push(makeWindow(window, index)));
   bindControls();
+  PanelEditor.bind(page);
+  showScenario();
   drawPanel(false);
   page.firstFrameMs = performance.now();
   requestAnimationFrame(tick);
+}
+
+// Fresh copies of the gauges' modules for each panel opened, so that no
+// gauge keeps the state of the panel before.
+function freshModuleFolder() {
+  const folder = '/gauges/' + (++page.opens);
+  page.module.FS.mkdirTree(folder);
+  for (const [file, text] of Object.entries(window.PanelGaugeModules)) {
+    page.module.FS.writeFile(folder + '/' + file, decodeBase64(text));
+  }
+  page.api.moduleFolder(folder);
+}
+
+// Opens a panel.cfg of the module's file system; files: the user's folder
+// it came from (null for the sample).
+function openPanel(path, files) {
+  if (page.panelPath) freshModuleFolder();
+  const opened = json(page.api.openPanel(path));
+  page.panelPath = path;
+  page.panelFiles = files;
+  page.warnings = opened.warnings;
+  page.panelText = PanelText.bytesToText(page.module.FS.readFile(path));
+  page.undo = [];
+  page.redo = [];
+  showLayout(true);
+  showWarnings();
+  PanelEditor.showText(page);
+  if (page.api && page.framesDrawn) drawPanel(false);
+}
+
+// A folder of the user's (paths inside it, bytes); false when it has no panel.cfg.
+function openFolder(files, keep = true) {
+  const inFolder = PanelFiles.folderPaths(files);
+  if (!inFolder) {
+    notice('No panel.cfg among the files opened: open a panel folder, or its panel.cfg with its bitmaps.');
+    return false;
+  }
+  const path = PanelFiles.writeFolder(page.module.FS, inFolder);
+  openPanel(path, inFolder);
+  if (keep && !PanelFiles.storeFolder(inFolder)) {
+    notice('This panel folder is too large to keep for the next visit; open it again then.', 'info');
+  }
+  return true;
+}
+
+function showWarnings() {
+  const list = document.getElementById('panel-warnings');
+  list.textContent = '';
+  for (const warning of page.warnings) {
+    const item = document.createElement('li');
+    item.textContent = warning;
+    list.append(item);
+  }
+  document.getElementById('panel-warnings-box').hidden = !page.warnings.length;
+  document.getElementById('panel-name').textContent =
+    page.panelFiles ? 'your panel (panel.cfg and ' + (page.panelFiles.length - 1) + ' other files)' :
+      'the sample panel (panels/sample/panel.cfg)';
+}
+
+// The windows and gauges as the host lays them out now; canvases made again
+// when the windows changed.
+function showLayout(rebuild) {
+  const layout = json(page.api.layout());
+  page.gauges = layout.gauges;
+  const same = !rebuild && layout.windows.length === page.windows.length &&
+    layout.windows.every((w, i) => w.window === page.windows[i].window);
+  if (!same) {
+    for (const window of page.windows) {
+      window.figure.remove();
+      if (window.popped) window.popped.close();
+    }
+    page.windows = layout.windows.map((config, index) => makeWindow(config, index));
+  } else {
+    layout.windows.forEach((config, i) => {
+      const window = page.windows[i];
+      window.pixels = config.pixels;
+      window.scale = config.scale;
+      for (const canvas of canvasesOf(window)) {
+        if (canvas.width !== config.pixels[0] || canvas.height !== config.pixels[1]) {
+          canvas.width = config.pixels[0];
+          canvas.height = config.pixels[1];
+        }
+      }
+    });
+  }
+  page.drawnSince = true;
+}
+
+function canvasesOf(window) {
+  return window.popped && !window.popped.closed ? [window.canvas, window.poppedCanvas] : [window.canvas];
 }
 
 // A canvas for a panel window, at the window's pixels; a window the panel
@@ -109,42 +256,132 @@ function makeWindow(config, index) {
   shown.checked = config.visible;
   const label = document.createElement('label');
   label.append(shown, ` window ${config.window}: ${config.title}`);
-  caption.append(label);
-  figure.append(caption, canvas);
+  const own = document.createElement('button');
+  own.id = 'own-window-' + config.window;
+  own.textContent = 'in a window of its own';
+  caption.append(label, ' ', own);
+  const stage = document.createElement('div');
+  stage.className = 'stage';
+  stage.append(canvas);
+  figure.append(caption, stage);
   document.getElementById('panel').append(figure);
-  const window = { ...config, index, canvas, figure, context: canvas.getContext('2d') };
+  const window = { ...config, index, canvas, stage, figure, shown, context: canvas.getContext('2d') };
   canvas.hidden = !config.visible;
-  shown.onchange = () => {
-    canvas.hidden = !shown.checked;
-    drawPanel(false);
-  };
-  canvas.addEventListener('mousemove', (event) => {
-    const [x, y] = panelPoint(window, event);
-    canvas.style.cursor = Cursors[page.api.cursor(index, x, y)] || 'default';
-  });
-  canvas.addEventListener('mousedown', (event) => {
-    if (event.button !== 0) return;
-    const [x, y] = panelPoint(window, event);
-    clickPanel(window, x, y);
-    event.preventDefault();
-  });
+  shown.onchange = () => showWindow(window, shown.checked);
+  own.onclick = () => popOut(window);
+  listenToPointer(window, canvas);
   return window;
 }
 
-// The point under the mouse in the window's panel units: the middle of the
-// window pixel there, whatever size the canvas is shown at.
-function panelPoint(window, event) {
-  const box = window.canvas.getBoundingClientRect();
-  const px = Math.floor((event.clientX - box.left) * window.canvas.width / box.width);
-  const py = Math.floor((event.clientY - box.top) * window.canvas.height / box.height);
+function showWindow(window, show) {
+  window.shown.checked = show;
+  window.canvas.hidden = !show;
+  drawPanel(false);
+  // Nothing changed since it was last drawn: its last picture, whole.
+  putWindow(window, true);
+  PanelEditor.showSelection(page);
+}
+
+// The pointer (mouse, pen or finger) on a window's canvas, in the page or
+// in a window of its own: a press clicks the panel, unless the editor takes it.
+function listenToPointer(window, canvas) {
+  canvas.addEventListener('pointermove', (event) => {
+    if (PanelEditor.pointerMove(page, window, canvas, event)) return;
+    const [x, y] = panelPoint(window, canvas, event);
+    canvas.style.cursor = Cursors[page.api.cursor(window.index, x, y)] || 'default';
+  });
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.pointerType === 'mouse' && event.button !== 0) return;
+    event.preventDefault();
+    if (PanelEditor.pointerDown(page, window, canvas, event)) return;
+    const [x, y] = panelPoint(window, canvas, event);
+    clickPanel(window, x, y);
+  });
+  canvas.addEventListener('pointerup', (event) => PanelEditor.pointerUp(page, window, canvas, event));
+}
+
+// The point under the pointer in the window's panel units: the middle of
+// the window pixel there, whatever size the canvas is shown at.
+function panelPoint(window, canvas, event) {
+  const box = canvas.getBoundingClientRect();
+  const px = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+  const py = Math.floor((event.clientY - box.top) * canvas.height / box.height);
   return [(px + 0.5) / window.scale[0], (py + 0.5) / window.scale[1]];
+}
+
+// While paused the simulator goes on updating the panel: what a click
+// changes on the flight's gauges shows at once.
+function afterClick() {
+  if (page.speed === '0' || page.finished) page.api.updateFlightGauges();
+  drawPanel(false);
 }
 
 function clickPanel(window, x, y) {
   const result = JSON.parse(page.api.click(window.index, x, y));
   page.lastClick = { window: window.window, x, y, ...result };
-  drawPanel(false);
+  afterClick();
   return page.lastClick;
+}
+
+// A window in a browser window of its own (another monitor), drawn and
+// clicked as the one in the page.
+function popOut(window) {
+  if (window.popped && !window.popped.closed) {
+    window.popped.focus();
+    return window.popped;
+  }
+  const [width, height] = window.pixels;
+  const popped = open('', 'panel-window-' + window.window, `popup,width=${width},height=${height}`);
+  if (!popped) {
+    notice('The browser did not open a window: allow pop-ups for this page.');
+    return null;
+  }
+  popped.document.title = `window ${window.window}: ${window.title}`;
+  popped.document.body.style.cssText = 'margin:0;background:#303030;display:flex;align-items:center;' +
+    'justify-content:center;height:100vh;overflow:hidden';
+  const canvas = popped.document.createElement('canvas');
+  canvas.id = 'panel-window-' + window.window;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.style.cssText = 'max-width:100vw;max-height:100vh;touch-action:none;image-rendering:pixelated';
+  popped.document.body.append(canvas);
+  window.popped = popped;
+  window.poppedCanvas = canvas;
+  window.poppedContext = canvas.getContext('2d');
+  listenToPointer(window, canvas);
+  popped.addEventListener('keydown', onKey);
+  putWindow(window, true);
+  return popped;
+}
+
+// The pixels the window's drawing changed, copied into its picture and put
+// on its canvases; the rest of each canvas stays as it was.
+function putChanged(window, at) {
+  const [width, height] = window.pixels;
+  const [x, y, w, h] = new Int32Array(page.module.HEAPU8.buffer, page.api.changedPixels(window.index), 4);
+  if (!window.picture || window.picture.width !== width || window.picture.height !== height) {
+    window.picture = new ImageData(width, height);
+  }
+  const heap = page.module.HEAPU8;
+  const target = window.picture.data;
+  for (let row = y; row < y + h; ++row) {
+    const from = at + (row * width + x) * 4;
+    target.set(heap.subarray(from, from + w * 4), (row * width + x) * 4);
+  }
+  putWindow(window, [x, y, w, h]);
+}
+
+// A window's picture put on its canvases: the part given, or all of it.
+function putWindow(window, part) {
+  const [width, height] = window.pixels;
+  const picture = window.picture;
+  if (!picture || picture.width !== width || picture.height !== height) return;
+  const [x, y, w, h] = Array.isArray(part) ? part : [0, 0, width, height];
+  for (const [canvas, context] of [[window.canvas, window.context], [window.poppedCanvas, window.poppedContext]]) {
+    if (!canvas || (canvas === window.canvas && canvas.hidden)) continue;
+    if (canvas !== window.canvas && (!window.popped || window.popped.closed)) continue;
+    context.putImageData(picture, 0, 0, x, y, w, h);
+  }
 }
 
 // One panel frame: the gauges the flight does not run updated (unless only
@@ -154,36 +391,54 @@ function drawPanel(update = true) {
   if (update) page.api.update();
   let composed = false;
   for (const window of page.windows) {
-    if (window.canvas.hidden) continue;
-    const [width, height] = window.pixels;
+    const popped = window.popped && !window.popped.closed;
+    if (window.canvas.hidden && !popped) continue;
     const at = page.api.draw(window.index);
     if (!at) continue;
-    const pixels = new Uint8ClampedArray(page.module.HEAPU8.buffer, at, width * height * 4);
-    window.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    putChanged(window, at);
     composed = true;
   }
   const spent = performance.now() - begin;
-  if (page.framesDrawn) {  // the first frame makes every surface: it counts as the first frame's time
+  if (page.framesDrawn && update) {  // the first frame makes every surface: it counts as the first frame's time
     page.drawTimes.push(spent);
     if (composed) page.composedTimes.push(spent);
   }
-  for (const times of [page.drawTimes, page.composedTimes]) if (times.length > 200) times.shift();
+  for (const times of [page.drawTimes, page.composedTimes]) if (times.length > 400) times.shift();
   page.framesDrawn = (page.framesDrawn || 0) + 1;
 }
 
+// The flight moved on by the wall clock at the speed chosen, within a
+// frame's budget of work and never past a scenario's end.
 function advance(now) {
   const realStep = page.lastReal === null ? 0 : Math.min(now - page.lastReal, 250) / 1000;
   page.lastReal = now;
+  const end = page.api.duration();
+  const budgetEnd = now + FrameBudgetMs;
   if (page.speed === 'max') {
-    const budgetEnd = now + 12;
     do {
-      page.simTarget = page.api.time() + 1 / PanelRate;
+      page.simTarget = Math.min(page.api.time() + 1 / PanelRate, end);
       page.api.advanceTo(page.simTarget);
-    } while (performance.now() < budgetEnd);
+    } while (performance.now() < budgetEnd && page.api.time() < end);
   } else {
-    page.simTarget += realStep * Number(page.speed);
-    page.api.advanceTo(page.simTarget);
+    page.simTarget = Math.min(page.simTarget + realStep * Number(page.speed), end);
+    while (page.api.time() + 1e-9 < page.simTarget && performance.now() < budgetEnd) {
+      page.api.advanceTo(Math.min(page.api.time() + 1 / PanelRate, page.simTarget));
+    }
+    // Behind the wall clock: the flight slows rather than the tab.
+    page.simTarget = Math.min(page.simTarget, page.api.time() + 1 / PanelRate);
   }
+  if (page.api.time() >= end - 1e-9 && !page.finished) {
+    page.finished = true;
+    showScenario();
+  }
+}
+
+function showScenario() {
+  const name = page.scenario ? `scenario ${page.scenario}` : 'live flight';
+  const end = page.api.duration();
+  const state = page.finished ? `flown: ${end} s, stopped at its end` :
+    Number.isFinite(end) ? `${end} s` : 'for as long as the page is open';
+  document.getElementById('flight-name').textContent = `${name}, ${state}`;
 }
 
 function measureRate(now) {
@@ -206,9 +461,13 @@ function tick(now) {
     advance(now);
     measureRate(now);
     const time = page.api.time();
-    if (time + 1e-9 >= page.nextDraw) {
+    if (time + 1e-9 >= page.nextDraw && !page.finished) {
       drawPanel();
       page.nextDraw = (Math.floor(time * PanelRate + 1e-9) + 1) / PanelRate;
+      recordSample();
+    } else if (page.finished && !page.finalDrawn) {
+      page.finalDrawn = true;
+      drawPanel();
       recordSample();
     }
     if (!page.lastInspect || now - page.lastInspect > 250) {
@@ -217,7 +476,8 @@ function tick(now) {
       drawChart();
     }
   } catch (error) {
-    page.error = String(error && error.stack || error);
+    page.error = String(error && error.message || error);
+    notice('The page stopped: ' + page.error, 'error');
     console.error(error);
     return;
   }
@@ -232,9 +492,13 @@ function recordSample() {
     const response = JSON.parse(page.api.response());
     if (response) {
       page.response = response;
-      document.getElementById('response').textContent = JSON.stringify(response);
+      document.getElementById('response').textContent = JSON.stringify(response, null, 1);
     }
   }
+  const outside = page.api.outside();
+  const box = document.getElementById('envelope');
+  box.textContent = outside ? `Beyond the model's range: ${outside}; what it shows now is not to be trusted.` : '';
+  box.hidden = !outside;
 }
 
 function headingError(heading, held) {
@@ -248,9 +512,12 @@ function drawChart() {
   context.clearRect(0, 0, width, height);
   const samples = page.samples;
   if (!samples.length) return;
+  const legend = 22;  // the legend's band, above the plot
+  const top = legend + 4;
   const end = samples[samples.length - 1].time;
   const x = (t) => 40 + (t - (end - ChartSeconds)) / ChartSeconds * (width - 50);
-  const y = (v) => height / 2 - Math.max(-35, Math.min(35, v)) / 35 * (height / 2 - 10);
+  const y = (v) => top + (ChartLimit - Math.max(-ChartLimit, Math.min(ChartLimit, v))) / (2 * ChartLimit) *
+    (height - top - 16);
   context.strokeStyle = '#d0d0d0';
   context.fillStyle = '#606060';
   context.font = '11px sans-serif';
@@ -263,7 +530,11 @@ function drawChart() {
     ['bank', '#d62728', (s) => s.bank, (s) => s.bankSetpoint],
     ['heading - held', '#2ca02c', (s) => headingError(s.heading, s.heldHeading), () => 0],
   ];
-  series.forEach(([name, colour, value, setting], i) => {
+  context.save();
+  context.beginPath();
+  context.rect(0, top - 2, width, height - top + 2);
+  context.clip();
+  for (const [, colour, value, setting] of series) {
     for (const [pick, dash] of [[setting, [4, 4]], [value, []]]) {
       context.strokeStyle = colour;
       context.setLineDash(dash);
@@ -271,12 +542,15 @@ function drawChart() {
       samples.forEach((s, j) => (j ? context.lineTo : context.moveTo).call(context, x(s.time), y(pick(s))));
       context.stroke();
     }
-    context.setLineDash([]);
+  }
+  context.restore();
+  context.setLineDash([]);
+  series.forEach(([name, colour], i) => {
     context.fillStyle = colour;
     context.fillText(name + (i < 2 ? ' (dashed: setting)' : ''), 50 + i * 170, 14);
   });
   context.fillStyle = '#606060';
-  context.fillText('t = ' + end.toFixed(1) + ' s', width - 90, height - 6);
+  context.fillText('t = ' + end.toFixed(1) + ' s', width - 90, height - 4);
 }
 
 function showInspector() {
@@ -303,14 +577,50 @@ function showInspector() {
     .map(([name, value]) => `<tr><td>${name}</td><td>${value === null ? '…' : +value.toFixed(3)}</td></tr>`).join('');
 }
 
+// A number field's value within its own min and max, or null with a word.
+function fieldValue(id) {
+  const field = document.getElementById(id);
+  const value = field.value.trim() === '' ? NaN : Number(field.value);
+  const min = Number(field.min);
+  const max = Number(field.max);
+  if (!Number.isFinite(value) || value < min || value > max) {
+    notice(`${field.dataset.name || id} ${field.value} is beyond what the flight model takes (${min} to ${max}): ` +
+           'not applied.');
+    return null;
+  }
+  return value;
+}
+
+function fieldValues(ids) {
+  const values = ids.map(fieldValue);
+  return values.includes(null) ? null : values;
+}
+
+// Shift and a digit: the window of that number less one shows or hides,
+// as in the simulator (Shift+2: the first pop-up).
+function onKey(event) {
+  if (PanelEditor.key(page, event)) return;
+  const digit = /^Digit([1-9])$/.exec(event.code);
+  if (!event.shiftKey || event.ctrlKey || event.altKey || event.metaKey || !digit) return;
+  if (['INPUT', 'TEXTAREA', 'SELECT'].includes(document.activeElement && document.activeElement.tagName)) return;
+  const window = page.windows.find((w) => w.window === Number(digit[1]) - 1);
+  if (!window) return;
+  event.preventDefault();
+  showWindow(window, window.canvas.hidden);
+}
+
 function bindControls() {
   const value = (id) => Number(document.getElementById(id).value);
-  document.getElementById('engage').onclick = () => { page.api.engage(1); drawPanel(false); };
-  document.getElementById('disengage').onclick = () => { page.api.engage(0); drawPanel(false); };
-  document.getElementById('upset').onclick = () =>
-    page.api.upset(value('upset-pitch'), value('upset-bank'), value('upset-heading'));
-  document.getElementById('gust').onclick = () =>
-    page.api.gust(value('gust-north'), value('gust-east'), value('gust-up'), value('gust-duration'));
+  document.getElementById('engage').onclick = () => { page.api.engage(1); afterClick(); };
+  document.getElementById('disengage').onclick = () => { page.api.engage(0); afterClick(); };
+  document.getElementById('upset').onclick = () => {
+    const values = fieldValues(['upset-pitch', 'upset-bank', 'upset-heading']);
+    if (values) page.api.upset(...values);
+  };
+  document.getElementById('gust').onclick = () => {
+    const values = fieldValues(['gust-north', 'gust-east', 'gust-up', 'gust-duration']);
+    if (values) page.api.gust(...values);
+  };
   const turbulence = document.getElementById('turbulence');
   turbulence.oninput = () => {
     document.getElementById('turbulence-value').textContent = turbulence.value;
@@ -324,20 +634,55 @@ function bindControls() {
   document.getElementById('vacuum').oninput = systems;
   document.getElementById('engine').oninput = systems;
   const speed = document.getElementById('speed');
+  if (![...speed.options].some((o) => o.value === page.speed)) speed.add(new Option(`${page.speed}x`, page.speed));
   speed.value = page.speed;
   speed.onchange = () => panelPage.setSpeed(speed.value);
+  document.addEventListener('keydown', onKey);
+
+  const picker = (id) => {
+    const input = document.getElementById(id);
+    input.onchange = async () => {
+      clearNotices();
+      openFolder(await PanelFiles.readFileList(input.files));
+      input.value = '';
+    };
+  };
+  picker('panel-folder');
+  picker('panel-files');
+  document.getElementById('sample-panel').onclick = () => {
+    PanelFiles.forgetFolder();
+    openPanel(SamplePanel, null);
+    drawPanel(false);
+  };
+  const drop = document.body;
+  drop.addEventListener('dragover', (event) => { event.preventDefault(); drop.classList.add('dropping'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('dropping'));
+  drop.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    drop.classList.remove('dropping');
+    clearNotices();
+    openFolder(await PanelFiles.readDropped(event.dataTransfer.items));
+    drawPanel(false);
+  });
 }
+
+window.PanelPageLayout = showLayout;
+window.PanelPageDraw = () => drawPanel(false);
 
 // What a test or a curious visitor can ask of the page.
 window.panelPage = {
   ready: null,
   windows: () => page.windows.map((w) => ({ index: w.index, window: w.window, title: w.title, pixels: w.pixels,
                                            scale: w.scale, shown: !w.canvas.hidden })),
+  gauges: () => page.gauges,
   warnings: () => page.warnings.slice(),
+  notices: () => page.notices.map((n) => n.text),
+  panelText: () => page.panelText,
   time: () => page.api.time(),
+  speed: () => page.speed,
   // Moves the flight on by these seconds at once and draws the panel.
   step: (seconds) => {
-    page.simTarget = page.api.time() + seconds;
+    page.simTarget = Math.min(page.api.time() + seconds, page.api.duration());
     page.api.advanceTo(page.simTarget);
     drawPanel();
   },
@@ -346,25 +691,36 @@ window.panelPage = {
     page.simTarget = page.api.time();
     page.rate.windowStart = null;
   },
+  popOut: (number) => popOut(page.windows.find((w) => w.window === number)),
   inspect: () => JSON.parse(page.api.inspect(0)),
+  sample: () => JSON.parse(page.api.sample()),
   events: () => page.events.slice(),
   lastClick: () => page.lastClick,
   response: () => page.response,
+  finished: () => !!page.finished,
   error: () => page.error,
   phases: () => page.phases,
+  composedTimes: () => page.composedTimes.slice(),
+  // The window's picture as the page puts it on its canvas, straight RGBA.
+  picture: (number) => {
+    const picture = page.windows.find((w) => w.window === number).picture;
+    return [picture.width, picture.height, Array.from(picture.data)];
+  },
   metrics: () => {
     const mean = (times) => times.length ? times.reduce((a, b) => a + b, 0) / times.length : null;
+    const p95 = (times) => times.length ? [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)] : null;
     return {
       'first frame (ms)': page.firstFrameMs,
       'panel (ms a frame)': mean(page.drawTimes),
       'panel composed again (ms a frame)': mean(page.composedTimes),
+      'panel composed again, p95 (ms)': p95(page.composedTimes),
       'simulated s a real s': page.rate.value,
       'panel frames': page.framesDrawn || 0,
     };
   },
 };
 window.panelPage.ready = start().catch((error) => {
-  page.error = String(error && error.stack || error);
-  document.getElementById('panel').textContent = 'The panel could not start: ' + page.error;
+  page.error = String(error && error.message || error);
+  notice('The panel could not start: ' + page.error, 'error');
   throw error;
 });
