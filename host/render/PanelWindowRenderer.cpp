@@ -16,9 +16,14 @@ namespace {
 constexpr uint32_t RgbMask = 0x00FFFFFF;
 constexpr uint32_t Opaque = 0xFF000000;
 
+// Null when no surface of the bitmap's size can be made.
 cairo_surface_t* BackgroundSurface(const DecodedBitmap& bitmap) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
     unsigned char* data = cairo_image_surface_get_data(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || data == nullptr) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
@@ -173,6 +178,12 @@ const Canvas& PanelWindowRenderer::Render() {
         canvas = Canvas(shown.pixels.width, shown.pixels.height);
         faces.clear();
         changed = true;
+    }
+    if (cairo_surface_status(canvas.Surface()) != CAIRO_STATUS_SUCCESS || canvas.Width() <= 0 ||
+        canvas.Height() <= 0) {
+        problems.push_back("no picture of " + std::to_string(shown.pixels.width) + " x " +
+                           std::to_string(shown.pixels.height) + " pixels can be made");
+        return canvas;
     }
     for (size_t gaugeIndex : shown.gauges) {
         const PanelGauge& gauge = panel.Gauges()[gaugeIndex];
