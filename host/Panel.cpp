@@ -214,8 +214,10 @@ void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder
     if (known && (known->width < 1 || known->height < 1 || known->width > MaximumWindowSide ||
                   known->height > MaximumWindowSide)) {
         const bool fromBitmap = !window.background.pixels.empty();
+        char section[24];
+        std::snprintf(section, sizeof section, "[Window%02d]", window.config.number);
         warnings.push_back(path + ":" + std::to_string(fromBitmap ? window.config.backgroundLine : window.config.line) +
-                           ": " + (fromBitmap ? "file" : "size_mm") + ": a window of " + std::to_string(known->width) +
+                           ": " + (fromBitmap ? "file" : section) + ": a window of " + std::to_string(known->width) +
                            " x " + std::to_string(known->height) + " pixels, beyond the 1 to " +
                            std::to_string(MaximumWindowSide) + " a side a window takes; the window is left out");
         return;
@@ -283,7 +285,8 @@ void Panel::Open(const std::string& configPath, const std::map<std::string, Pane
 
 void Panel::Close() {
     for (auto gauge = gauges.rbegin(); gauge != gauges.rend(); ++gauge) {
-        if (gauge->host != nullptr && !gauge->adopted) {
+        if (gauge->host != nullptr && !gauge->adopted &&
+            HasRoutine(*gauge->host, [](const GaugeHeader& h) { return h.killRoutine != nullptr; })) {
             gauge->host->Kill();
         }
     }
