@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "fuzz/FuzzInvariant.h"
 #include "host/Panel.h"
+#include "host/PanelHost.h"
 #include "host/render/PanelWindowRenderer.h"
 #include "host/render/PngWriter.h"
 #include "winshim/ShimControl.h"
@@ -67,6 +69,22 @@ const std::string& Folder() {
     return folder;
 }
 
+// Every module beside the target stays mapped: libFuzzer reads the coverage
+// counters of each instrumented module after every input, and a panel's
+// close would unmap them. Their statics then carry from panel to panel.
+void KeepModulesMapped() {
+    static const bool kept = [] {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(PanelHost::ModuleFolder(), ignored)) {
+            if (entry.path().extension() == ".so") {
+                dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            }
+        }
+        return true;
+    }();
+    (void)kept;
+}
+
 void Draw(const Panel& panel) {
     for (size_t window = 0; window < panel.Windows().size(); ++window) {
         const PixelSize pixels = panel.Windows()[window].pixels;
@@ -93,6 +111,7 @@ void ClickEveryGauge(Panel& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    KeepModulesMapped();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t mark = input.find(BitmapMark);
     const std::string config = Folder() + "/panel.cfg";
