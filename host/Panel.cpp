@@ -95,7 +95,17 @@ std::string Panel::Where(const PanelGaugeLine& line) const {
 }
 
 void Panel::Warn(const PanelGaugeLine& line, const std::string& what) {
-    warnings.push_back(Where(line) + what);
+    Note(Where(line) + what);
+}
+
+// As many warnings again as the reader keeps, then only their count: a
+// file of many bad lines grows no output.
+void Panel::Note(std::string warning) {
+    if (warnings.size() < 2 * MostPanelWarnings) {
+        warnings.push_back(std::move(warning));
+    } else {
+        ++warningsLeftOut;
+    }
 }
 
 void Panel::SetGaugeFolders(GaugeFolders folders) {
@@ -156,19 +166,19 @@ void Panel::LoadBackground(PanelWindow& window, const std::string& folder) {
     }
     const std::string where = path + ":" + std::to_string(config.backgroundLine) + ": file: ";
     if (const std::string fault = FileNameFault(config.background); !fault.empty()) {
-        warnings.push_back(where + QuotedInput(config.background) + " is " + fault + "; a window names its bitmap alone, in the panel's folder");
+        Note(where + QuotedInput(config.background) + " is " + fault + "; a window names its bitmap alone, in the panel's folder");
         return;
     }
     const std::optional<std::string> file = FindInFolder(folder, config.background);
     if (!file) {
-        warnings.push_back(where + "no bitmap " + QuotedInput(config.background) + " in " + folder);
+        Note(where + "no bitmap " + QuotedInput(config.background) + " in " + folder);
         return;
     }
     std::vector<unsigned char> bytes;
     std::string error;
     if (!ReadWholeFile(*file, MaximumBackgroundBytes, bytes, &error) ||
         !DecodeBitmap(bytes.data(), bytes.size(), window.background, error)) {
-        warnings.push_back(where + QuotedInput(config.background) + ": " + error);
+        Note(where + QuotedInput(config.background) + ": " + error);
         window.background = {};
     }
 }
@@ -216,7 +226,7 @@ void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder
         const bool fromBitmap = !window.background.pixels.empty();
         char section[24];
         std::snprintf(section, sizeof section, "[Window%02d]", window.config.number);
-        warnings.push_back(path + ":" + std::to_string(fromBitmap ? window.config.backgroundLine : window.config.line) +
+        Note(path + ":" + std::to_string(fromBitmap ? window.config.backgroundLine : window.config.line) +
                            ": " + (fromBitmap ? "file" : section) + ": a window of " + std::to_string(known->width) +
                            " x " + std::to_string(known->height) + " pixels, beyond the 1 to " +
                            std::to_string(MaximumWindowSide) + " a side a window takes; the window is left out");
@@ -276,6 +286,9 @@ void Panel::Open(const std::string& configPath, const std::map<std::string, Pane
     } else if (windows.empty()) {
         faults.push_back(path + ": none of its " + std::to_string(config.windows.size()) + " windows can be drawn");
     }
+    if (warningsLeftOut > 0) {
+        warnings.push_back(path + ": " + std::to_string(warningsLeftOut) + " more warnings about its gauges left out");
+    }
     const bool anyLoaded = std::any_of(gauges.begin(), gauges.end(), [](const PanelGauge& g) { return g.host; });
     if (!gauges.empty() && !anyLoaded && faults.empty()) {
         faults.push_back(path + ": none of its " + std::to_string(gauges.size()) +
@@ -296,6 +309,7 @@ void Panel::Close() {
     unloadable.clear();
     warnings.clear();
     faults.clear();
+    warningsLeftOut = 0;
     unreadable = false;
 }
 

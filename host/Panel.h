@@ -106,6 +106,7 @@ private:
     PanelHost* HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
                        bool& isAdopted);
     void Warn(const PanelGaugeLine& line, const std::string& what);
+    void Note(std::string warning);
     std::string Where(const PanelGaugeLine& line) const;
     void LoadBackground(PanelWindow& window, const std::string& folder);
     void OpenWindow(PanelWindowConfig windowConfig, const std::string& folder,
@@ -122,6 +123,7 @@ private:
     std::vector<std::string> warnings;
     std::vector<std::string> faults;
     bool unreadable = false;
+    size_t warningsLeftOut = 0;
     GaugeFolders gaugeFolders = DefaultGaugeFolders();
     std::string path;
 };

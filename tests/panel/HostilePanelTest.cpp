@@ -265,6 +265,18 @@ TEST_F(HostilePanel, ADamagedGaugeFileIsAFaultAndAMissingOneAWarning) {
     DrawEveryWindow();
 }
 
+TEST_F(HostilePanel, ManyMissingGaugesGrowNoOutput) {
+    std::string text = "[Window00]\nsize_mm=100,100\n";
+    for (int i = 0; i < 300; ++i) {
+        text += "gauge" + std::to_string(i) + "=missing" + std::to_string(i) + ", 0, 0, 10, 10\n";
+    }
+    Open(text);
+    ASSERT_EQ(panel.Warnings().size(), 201u);
+    EXPECT_EQ(panel.Warnings().back(), configPath + ": 100 more warnings about its gauges left out");
+    ASSERT_EQ(panel.Faults().size(), 1u);
+    EXPECT_NE(panel.Faults()[0].find("none of its 300 gauges"), std::string::npos);
+}
+
 TEST_F(HostilePanel, APanelWithoutWindowsIsAFault) {
     Open("gauge00=hosttest, 0, 0\n");
     ASSERT_EQ(panel.Faults().size(), 1u);
