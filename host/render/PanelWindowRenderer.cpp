@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "host/QuotedInput.h"
 #include "host/render/FontFace.h"
 
 namespace {
@@ -47,6 +48,18 @@ void DrawFace(cairo_t* cr, const Canvas& face, const PanelBox& box) {
     cairo_restore(cr);
 }
 
+// A label as Cairo takes it: a stranger's name may hold any bytes, and text
+// that is no UTF-8 puts the whole window's drawing in error.
+std::string Printable(const std::string& label) {
+    std::string shown = label.substr(0, QuotedBytes);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
 // As panel editors showed a gauge they could not load: a marked box with its name.
 void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label) {
     cairo_save(cr);
@@ -65,7 +78,7 @@ void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label)
     cairo_stroke(cr);
     SelectFontFace(cr, FontChoice{.family = "Liberation Sans", .bold = true, .italic = false});
     SetPlainFontOptions(cr);
-    const std::string lines[] = {"missing gauge", label};
+    const std::string lines[] = {"missing gauge", Printable(label)};
     double size = std::max(8.0, std::min(14.0, box.height / 6.0));
     cairo_set_font_size(cr, size);
     for (size_t i = 0; i < std::size(lines); ++i) {

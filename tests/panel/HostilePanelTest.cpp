@@ -225,6 +225,8 @@ const HostileCase hostileCases[] = {
     {"a path as the bitmap", "[Window00]\nfile=/dev/zero\nsize_mm=100,100\n", "is a path", 1},
     {"a FIFO as the bitmap", "[Window00]\nfile=fifo.bmp\nsize_mm=100,100\n", "not a regular file", 1},
     {"a missing bitmap", "[Window00]\nfile=none.bmp\nsize_mm=100,100\n", "no bitmap 'none.bmp'", 1},
+    {"a gauge name that is no UTF-8", "[Window00]\nsize_mm=100,100\ngauge00=dra\xFFKSS, 0, 0\n",
+     "no gauge 'dra\\xFFKSS'", 1},
 };
 
 TEST_F(HostilePanel, EachHostileLineIsOneWarningAndTheRestDraws) {
