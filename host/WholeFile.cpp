@@ -1,3 +1,7 @@
+// On 32 bits, folders and files of 64-bit inode numbers and sizes read
+// only through the large-file calls.
+#define _FILE_OFFSET_BITS 64
+
 #include "host/WholeFile.h"
 
 #include <fcntl.h>
