@@ -153,6 +153,7 @@ private:
             std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
             panel->Open(panelPath, {{file, &host}});
             warnings = panel->Warnings();
+            warnings.insert(warnings.end(), panel->Faults().begin(), panel->Faults().end());
         }
         // The panel's other gauges read the flight's variables.
         host.VisitVariables([&](int32_t token, double value) { panel->Simulator().SetVariable(token, value); });

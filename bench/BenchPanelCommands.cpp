@@ -86,11 +86,29 @@ void GaugeJson(JsonLine& json, const Panel& panel, size_t index) {
     json.Key("name").String(gauge.label);
 }
 
+// "panel PANEL.CFG [--gauges DIR]...": gauges looked up in the bench's own
+// folder, then in each DIR.
+GaugeFolders GaugeFoldersOf(const Arguments& arguments) {
+    GaugeFolders folders = DefaultGaugeFolders();
+    for (size_t i = 1; i < arguments.size(); i += 2) {
+        if (arguments[i] != "--gauges" || i + 1 >= arguments.size()) {
+            throw CommandError{"usage: panel PANEL.CFG [--gauges DIR]..."};
+        }
+        folders.named.push_back(arguments[i + 1]);
+    }
+    return folders;
+}
+
 void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
+    const GaugeFolders folders = GaugeFoldersOf(arguments);
     Panel& panel = session.NewPanel();
+    panel.SetGaugeFolders(folders);
     panel.Open(arguments[0]);
     for (const std::string& warning : panel.Warnings()) {
         session.Print(session.Line().Open().Key("warning").String(warning).Close());
+    }
+    if (panel.Unreadable()) {
+        throw CommandError{"panel: " + panel.Faults().front(), 2};
     }
     panel.Update();
     JsonLine json = session.Line();
@@ -115,6 +133,14 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
         json.CloseArray().Close();
     }
     session.Print(json.CloseArray().Close().Close());
+    // Every fault a line; the last one fails the command.
+    const std::vector<std::string>& faults = panel.Faults();
+    for (size_t i = 0; i + 1 < faults.size(); ++i) {
+        session.Print(JsonObject().String("error", "panel: " + faults[i]).Text());
+    }
+    if (!faults.empty()) {
+        throw CommandError{"panel: " + faults.back()};
+    }
 }
 
 void Render(BenchSession& session, const Arguments& arguments) {
@@ -321,8 +347,9 @@ void Advance(BenchSession& session, const Arguments& arguments) {
 }
 
 constexpr BenchCommand commands[] = {
-    {"panel", 1, 1, "panel PANEL.CFG",
-     "opens a panel configuration: every gauge loaded, installed and updated; a warning line for each problem", OpenPanelFile},
+    {"panel", 1, 9, "panel PANEL.CFG [--gauges DIR]...",
+     "opens a panel configuration: every gauge loaded from the bench's folder or a DIR, installed and updated; a "
+     "warning line for each problem", OpenPanelFile},
     {"render", 1, 3, "render PATH.png [--window N]",
      "with a panel: the window N, or each as PATH-windowNN.png, as PNG", Render},
     {"frame", 1, 4, "frame DELAY_MS [RRGGBB] [--window N]",

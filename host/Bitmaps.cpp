@@ -13,6 +13,8 @@ constexpr size_t FileHeaderSize = 14;
 constexpr size_t CoreHeaderSize = 12;
 constexpr size_t InfoHeaderSize = 40;
 constexpr int64_t MaximumPixels = 64 * 1024 * 1024;
+// Well below what a drawing surface takes (32767 on a side).
+constexpr int64_t MaximumBitmapSide = 16384;
 
 uint32_t U16(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
@@ -60,7 +62,8 @@ bool ReadLayout(const unsigned char* bytes, size_t size, Layout& layout, std::st
         error = "unknown BMP header size " + std::to_string(headerSize);
         return false;
     }
-    if (FileHeaderSize + headerSize > size) {
+    // Compared without adding: on 32 bits a header size near 4 GiB wraps the sum.
+    if (headerSize > size - FileHeaderSize) {
         error = "truncated BMP header";
         return false;
     }
@@ -106,7 +109,8 @@ bool ReadLayout(const unsigned char* bytes, size_t size, Layout& layout, std::st
         layout.paletteCount = 0;
     }
     const int64_t rows = layout.height < 0 ? -layout.height : layout.height;
-    if (layout.width <= 0 || rows == 0 || layout.width * rows > MaximumPixels) {
+    if (layout.width <= 0 || rows == 0 || layout.width > MaximumBitmapSide || rows > MaximumBitmapSide ||
+        layout.width * rows > MaximumPixels) {
         error = "BMP size " + std::to_string(layout.width) + " x " + std::to_string(layout.height) +
                 " not supported";
         return false;

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+
+#include "host/FolderLookup.h"
+#include "host/QuotedInput.h"
+#include "host/WholeFile.h"
 
 namespace {
 
@@ -24,22 +28,32 @@ PixelSize PlaceholderFace(const PanelGaugeLine& line) {
     return {static_cast<int32_t>(std::lround(width)), static_cast<int32_t>(std::lround(height))};
 }
 
-// Without a bitmap the window is its size in units, or else just holds its gauges.
-PixelSize WindowPixels(const PanelWindow& window, const std::vector<PanelGauge>& gauges) {
+// The window's pixels as its bitmap or size_mm give them, before any gauge.
+std::optional<PixelSize> KnownPixels(const PanelWindow& window) {
     if (!window.background.pixels.empty()) {
-        return {window.background.width, window.background.height};
+        return PixelSize{window.background.width, window.background.height};
     }
     if (window.config.sizeMm) {
-        return {static_cast<int32_t>(std::lround(window.config.sizeMm->width)),
-                static_cast<int32_t>(std::lround(window.config.sizeMm->height))};
+        return PixelSize{static_cast<int32_t>(std::lround(window.config.sizeMm->width)),
+                         static_cast<int32_t>(std::lround(window.config.sizeMm->height))};
     }
+    return std::nullopt;
+}
+
+// Without either the window just holds its gauges, each of which lies within bounds.
+PixelSize ExtentOf(const PanelWindow& window, const std::vector<PanelGauge>& gauges) {
     double right = 1.0;
     double bottom = 1.0;
     for (size_t index : window.gauges) {
         right = std::max(right, gauges[index].box.x + gauges[index].box.width);
         bottom = std::max(bottom, gauges[index].box.y + gauges[index].box.height);
     }
-    return {static_cast<int32_t>(std::ceil(right)), static_cast<int32_t>(std::ceil(bottom))};
+    return {static_cast<int32_t>(std::min<double>(std::ceil(right), MaximumWindowSide)),
+            static_cast<int32_t>(std::min<double>(std::ceil(bottom), MaximumWindowSide))};
+}
+
+bool HasRoutine(PanelHost& host, bool (*named)(const GaugeHeader&)) {
+    return host.Loaded() && named(host.Header());
 }
 
 // A gauge takes clicks on its face and wherever its action areas reach past
@@ -74,10 +88,28 @@ std::optional<size_t> Panel::WindowNumbered(int number) const {
     return std::nullopt;
 }
 
-void Panel::Warn(const PanelGaugeLine& line, const std::string& what) {
+std::string Panel::Where(const PanelGaugeLine& line) const {
     char key[16];
     std::snprintf(key, sizeof key, "gauge%02d", line.number);
-    warnings.push_back(path + ":" + std::to_string(line.line) + ": " + key + ": " + what);
+    return path + ":" + std::to_string(line.line) + ": " + key + ": ";
+}
+
+void Panel::Warn(const PanelGaugeLine& line, const std::string& what) {
+    Note(Where(line) + what);
+}
+
+// As many warnings again as the reader keeps, then only their count: a
+// file of many bad lines grows no output.
+void Panel::Note(std::string warning) {
+    if (warnings.size() < 2 * MostPanelWarnings) {
+        warnings.push_back(std::move(warning));
+    } else {
+        ++warningsLeftOut;
+    }
+}
+
+void Panel::SetGaugeFolders(GaugeFolders folders) {
+    gaugeFolders = std::move(folders);
 }
 
 PanelHost* Panel::HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
@@ -91,90 +123,198 @@ PanelHost* Panel::HostFor(const PanelGaugeLine& line, const std::map<std::string
     } else if (const auto failed = unloadable.find(key); failed != unloadable.end()) {
         Warn(line, failed->second + "; drawn as a placeholder");
         return nullptr;
-    } else if (const auto loaded = files.find(key); loaded != files.end()) {
-        host = loaded->second.get();
     } else {
-        auto made = std::make_unique<PanelHost>();
-        made->LogServiceCalls(false);
-        made->ShareVariables(simulator);
-        std::string error;
-        if (!made->Load(line.file, &error)) {
-            unloadable[key] = error;
-            Warn(line, error + "; drawn as a placeholder");
+        std::string why;
+        const std::optional<std::string> file = FindGaugeFile(line.file, gaugeFolders, why);
+        if (!file) {
+            unloadable[key] = why;
+            Warn(line, why + "; drawn as a placeholder");
             return nullptr;
         }
-        host = files.emplace(key, std::move(made)).first->second.get();
+        // Names in any case reach one file, loaded once.
+        if (const auto loaded = files.find(*file); loaded != files.end()) {
+            host = loaded->second.get();
+        } else {
+            auto made = std::make_unique<PanelHost>();
+            made->LogServiceCalls(false);
+            made->ShareVariables(simulator);
+            std::string error;
+            if (!made->Load(*file, &error)) {
+                // Found but damaged is no missing gauge: the panel is broken.
+                unloadable[key] = error;
+                faults.push_back(Where(line) + error + "; drawn as a placeholder");
+                return nullptr;
+            }
+            host = files.emplace(*file, std::move(made)).first->second.get();
+        }
     }
     const char* name = host->Loaded() ? host->Header().gaugeName : nullptr;
     if (!line.name.empty() && (name == nullptr || Lower(name) != Lower(line.name))) {
-        Warn(line, line.file + " holds no gauge '" + line.name + "' (its gauge is '" +
-                       (name != nullptr ? name : "") + "'); drawn as a placeholder");
+        Warn(line, QuotedInput(line.file) + " holds no gauge " + QuotedInput(line.name) + " (its gauge is " +
+                       QuotedInput(name != nullptr ? std::string_view(name, strnlen(name, 64)) : "") +
+                       "); drawn as a placeholder");
         return nullptr;
     }
     return host;
 }
 
+// The background is a bitmap of the panel's folder, named alone, in any case.
 void Panel::LoadBackground(PanelWindow& window, const std::string& folder) {
     const PanelWindowConfig& config = window.config;
     if (config.background.empty()) {
         return;
     }
     const std::string where = path + ":" + std::to_string(config.backgroundLine) + ": file: ";
-    std::ifstream file(std::filesystem::path(folder) / config.background, std::ios::binary);
-    if (!file.is_open()) {
-        warnings.push_back(where + config.background + " cannot be read");
+    if (const std::string fault = FileNameFault(config.background); !fault.empty()) {
+        Note(where + QuotedInput(config.background) + " is " + fault + "; a window names its bitmap alone, in the panel's folder");
         return;
     }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<std::string> file = FindInFolder(folder, config.background);
+    if (!file) {
+        Note(where + "no bitmap " + QuotedInput(config.background) + " in " + folder);
+        return;
+    }
+    std::vector<unsigned char> bytes;
     std::string error;
-    if (!DecodeBitmap(bytes.data(), bytes.size(), window.background, error)) {
-        warnings.push_back(where + config.background + ": " + error);
+    if (!ReadWholeFile(*file, MaximumBackgroundBytes, bytes, &error) ||
+        !DecodeBitmap(bytes.data(), bytes.size(), window.background, error)) {
+        Note(where + QuotedInput(config.background) + ": " + error);
         window.background = {};
     }
+}
+
+// A box beyond the bounds is left out: its drawing would take unbounded
+// memory, or a matrix that cannot be inverted.
+bool Panel::BoxFits(const PanelGaugeLine& line, const PanelBox& box, const PanelWindow& window,
+                    std::optional<PixelSize> known) {
+    const PanelBox pixels = InPixels(box, window.scale);
+    const double side = MaximumWindowSide;
+    const double width = known ? known->width : 0.0;
+    const double height = known ? known->height : 0.0;
+    const bool fits = pixels.width >= 1.0 && pixels.height >= 1.0 && pixels.width <= side && pixels.height <= side &&
+                      pixels.x >= -side && pixels.y >= -side && pixels.x + pixels.width <= width + side &&
+                      pixels.y + pixels.height <= height + side;
+    if (!fits) {
+        char what[200];
+        std::snprintf(what, sizeof what,
+                      "a box of %.6g x %.6g pixels at %.6g, %.6g, beyond the 1 to %d pixels a side a gauge takes "
+                      "within %d pixels of its window; left out",
+                      pixels.width, pixels.height, pixels.x, pixels.y, MaximumWindowSide, MaximumWindowSide);
+        Warn(line, what);
+    }
+    return fits;
+}
+
+void Panel::InstallGauge(PanelHost& host) {
+    // Each routine only where the header names one, as the simulator calls them.
+    if (HasRoutine(host, [](const GaugeHeader& h) { return h.installRoutine != nullptr; })) {
+        host.Install();
+    }
+    if (HasRoutine(host, [](const GaugeHeader& h) { return h.initializeRoutine != nullptr; })) {
+        host.Initialize();
+    }
+}
+
+void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder,
+                       const std::map<std::string, PanelHost*>& adopted) {
+    PanelWindow window;
+    window.config = std::move(windowConfig);
+    LoadBackground(window, folder);
+    const std::optional<PixelSize> known = KnownPixels(window);
+    if (known && (known->width < 1 || known->height < 1 || known->width > MaximumWindowSide ||
+                  known->height > MaximumWindowSide)) {
+        const bool fromBitmap = !window.background.pixels.empty();
+        char section[24];
+        std::snprintf(section, sizeof section, "[Window%02d]", window.config.number);
+        Note(path + ":" + std::to_string(fromBitmap ? window.config.backgroundLine : window.config.line) +
+                           ": " + (fromBitmap ? "file" : section) + ": a window of " + std::to_string(known->width) +
+                           " x " + std::to_string(known->height) + " pixels, beyond the 1 to " +
+                           std::to_string(MaximumWindowSide) + " a side a window takes; the window is left out");
+        return;
+    }
+    window.pixels = known.value_or(PixelSize{MaximumWindowSide, MaximumWindowSide});
+    window.scale = WindowScale(window.config, window.pixels);
+    const size_t windowIndex = windows.size();
+    for (const PanelGaugeLine& line : window.config.gauges) {
+        // A box the line gives whole is checked before its gauge runs.
+        if (line.width && line.height && !BoxFits(line, GaugeBox(line, {1, 1}), window, known)) {
+            continue;
+        }
+        PanelGauge gauge;
+        gauge.window = windowIndex;
+        gauge.line = line;
+        gauge.label = line.name.empty() ? line.file : line.file + "!" + line.name;
+        gauge.host = HostFor(line, adopted, gauge.adopted);
+        const bool runs = gauge.host != nullptr && !gauge.adopted;
+        if (runs) {
+            InstallGauge(*gauge.host);
+        }
+        // The face's size is known once the gauge is installed.
+        gauge.face = gauge.host != nullptr ? gauge.host->FaceSize() : PixelSize{0, 0};
+        gauge.box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
+        const bool faceless = gauge.host != nullptr && (gauge.face.width <= 0 || gauge.face.height <= 0);
+        if (!faceless && !BoxFits(line, gauge.box, window, known)) {
+            if (runs && HasRoutine(*gauge.host, [](const GaugeHeader& h) { return h.killRoutine != nullptr; })) {
+                gauge.host->Kill();
+            }
+            continue;
+        }
+        window.gauges.push_back(gauges.size());
+        gauges.push_back(std::move(gauge));
+    }
+    window.pixels = known ? *known : ExtentOf(window, gauges);
+    window.scale = WindowScale(window.config, window.pixels);
+    windows.push_back(std::move(window));
 }
 
 void Panel::Open(const std::string& configPath, const std::map<std::string, PanelHost*>& adopted) {
     Close();
     PanelConfig config = ReadPanelConfig(configPath);
     path = configPath;
+    if (!config.failure.empty()) {
+        unreadable = true;
+        faults.push_back(config.failure);
+        return;
+    }
     warnings = std::move(config.warnings);
     const std::string folder = std::filesystem::path(configPath).parent_path().string();
     for (PanelWindowConfig& windowConfig : config.windows) {
-        PanelWindow& window = windows.emplace_back();
-        window.config = std::move(windowConfig);
-        LoadBackground(window, folder.empty() ? "." : folder);
-        for (const PanelGaugeLine& line : window.config.gauges) {
-            PanelGauge gauge;
-            gauge.window = windows.size() - 1;
-            gauge.line = line;
-            gauge.label = line.name.empty() ? line.file : line.file + "!" + line.name;
-            gauge.host = HostFor(line, adopted, gauge.adopted);
-            if (gauge.host != nullptr && !gauge.adopted) {
-                gauge.host->Install();
-                gauge.host->Initialize();
-            }
-            gauge.face = gauge.host != nullptr ? gauge.host->FaceSize() : PixelSize{0, 0};
-            gauge.box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
-            window.gauges.push_back(gauges.size());
-            gauges.push_back(std::move(gauge));
-        }
-        window.pixels = WindowPixels(window, gauges);
-        window.scale = WindowScale(window.config, window.pixels);
+        OpenWindow(std::move(windowConfig), folder.empty() ? "." : folder, adopted);
+    }
+    if (config.windows.empty()) {
+        faults.push_back(path + ": no [WindowNN] section: no panel");
+    } else if (windows.empty()) {
+        faults.push_back(path + ": none of its " + std::to_string(config.windows.size()) + " windows can be drawn");
+    }
+    if (warningsLeftOut > 0) {
+        warnings.push_back(path + ": " + std::to_string(warningsLeftOut) + " more warnings about its gauges left out");
+    }
+    const bool anyLoaded = std::any_of(gauges.begin(), gauges.end(), [](const PanelGauge& g) { return g.host; });
+    if (!gauges.empty() && !anyLoaded && faults.empty()) {
+        faults.push_back(path + ": none of its " + std::to_string(gauges.size()) +
+                         " gauges could be loaded from the gauge folders");
     }
 }
 
-void Panel::PlaceGauge(size_t index, const PanelGaugeLine& line) {
+bool Panel::PlaceGauge(size_t index, const PanelGaugeLine& line) {
     PanelGauge& gauge = gauges.at(index);
-    gauge.line = line;
-    gauge.box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
     PanelWindow& window = windows[gauge.window];
-    window.pixels = WindowPixels(window, gauges);
+    const std::optional<PixelSize> known = KnownPixels(window);
+    const PanelBox box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
+    if (!BoxFits(line, box, window, known)) {
+        return false;
+    }
+    gauge.line = line;
+    gauge.box = box;
+    window.pixels = known ? *known : ExtentOf(window, gauges);
     window.scale = WindowScale(window.config, window.pixels);
+    return true;
 }
 
 void Panel::Close() {
     for (auto gauge = gauges.rbegin(); gauge != gauges.rend(); ++gauge) {
-        if (gauge->host != nullptr && !gauge->adopted) {
+        if (gauge->host != nullptr && !gauge->adopted &&
+            HasRoutine(*gauge->host, [](const GaugeHeader& h) { return h.killRoutine != nullptr; })) {
             gauge->host->Kill();
         }
     }
@@ -183,11 +323,15 @@ void Panel::Close() {
     files.clear();
     unloadable.clear();
     warnings.clear();
+    faults.clear();
+    warningsLeftOut = 0;
+    unreadable = false;
 }
 
 void Panel::Update() {
     for (const PanelGauge& gauge : gauges) {
-        if (gauge.host != nullptr && !gauge.adopted) {
+        if (gauge.host != nullptr && !gauge.adopted &&
+            HasRoutine(*gauge.host, [](const GaugeHeader& h) { return h.updateRoutine != nullptr; })) {
             gauge.host->Update();
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Bitmaps.h"
+#include "host/GaugeFiles.h"
 #include "host/PanelConfig.h"
 #include "host/PanelHost.h"
 #include "host/PanelLayout.h"
@@ -18,7 +19,15 @@
 // its header for every gaugeNN line that names it, in window and line order.
 // The gauges of one file therefore share the file's statics, as they do in
 // the simulator: two autopilots keep one servo timer and one settings block.
-// A file that cannot be loaded becomes a placeholder, with one warning.
+// A gauge that cannot be found in the gauge folders becomes a placeholder,
+// with one warning. A stranger's panel is bounded: a window of at most
+// MaximumWindowSide pixels a side, and a gauge box of at least 1 and at most
+// MaximumWindowSide pixels a side reaching at most MaximumWindowSide pixels
+// past the window's edges; a window or gauge line beyond them is left out with
+// a warning naming its line.
+inline constexpr int32_t MaximumWindowSide = 4096;
+// A background file: a window's pixels at 32 bits, and its headers.
+inline constexpr size_t MaximumBackgroundBytes = (size_t{64} << 20) + 4096;
 
 struct PanelGauge {
     size_t window = 0;  // index into Windows()
@@ -57,22 +66,33 @@ public:
     Panel(const Panel&) = delete;
     Panel& operator=(const Panel&) = delete;
 
-    // Gauge files are found as PanelHost::Load finds a name. A file named in
-    // adopted (in lower case, as written before any '!') is not loaded: its
-    // gauges are drawn and clicked through that host, which its owner runs.
+    // Where the gauge lines' files are looked up from the next Open on; the
+    // bench's own folder unless set.
+    void SetGaugeFolders(GaugeFolders folders);
+    // Gauge files are found by FindGaugeFile. A file named in adopted (in
+    // lower case, as written before any '!') is not loaded: its gauges are
+    // drawn and clicked through that host, which its owner runs.
     void Open(const std::string& path, const std::map<std::string, PanelHost*>& adopted = {});
     // Kills every gauge, last installed first, and unloads the files.
     void Close();
 
     const std::vector<std::string>& Warnings() const { return warnings; }
+    // Why the panel, opened, is no working panel, one line each: its file
+    // could not be read or holds no window, none of its gauges was found, or
+    // a gauge file found could not be loaded (each such line).
+    const std::vector<std::string>& Faults() const { return faults; }
+    // Whether the file itself could not be read: nothing was opened.
+    bool Unreadable() const { return unreadable; }
     const std::vector<PanelWindow>& Windows() const { return windows; }
     const std::vector<PanelGauge>& Gauges() const { return gauges; }
     std::optional<size_t> WindowNumbered(int number) const;
 
     // A gauge's line given new numbers, as an editor moves or sizes it: its
     // box laid out again by the line's rule, and a window sized by its
-    // gauges sized again. The gauge stays installed as it was.
-    void PlaceGauge(size_t gauge, const PanelGaugeLine& line);
+    // gauges sized again. The gauge stays installed as it was. A box beyond
+    // the bounds a panel's file may give is refused with its warning, and
+    // nothing moves.
+    bool PlaceGauge(size_t gauge, const PanelGaugeLine& line);
 
     // One panel update: every gauge's update, in installation order.
     void Update();
@@ -93,7 +113,14 @@ private:
     PanelHost* HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
                        bool& isAdopted);
     void Warn(const PanelGaugeLine& line, const std::string& what);
+    void Note(std::string warning);
+    std::string Where(const PanelGaugeLine& line) const;
     void LoadBackground(PanelWindow& window, const std::string& folder);
+    void OpenWindow(PanelWindowConfig windowConfig, const std::string& folder,
+                    const std::map<std::string, PanelHost*>& adopted);
+    bool BoxFits(const PanelGaugeLine& line, const PanelBox& box, const PanelWindow& window,
+                 std::optional<PixelSize> known);
+    void InstallGauge(PanelHost& host);
 
     PanelHost simulator;  // never loads a gauge: it holds what the gauges share
     std::map<std::string, std::unique_ptr<PanelHost>> files;  // by lower-case file name
@@ -101,5 +128,9 @@ private:
     std::vector<PanelWindow> windows;
     std::vector<PanelGauge> gauges;
     std::vector<std::string> warnings;
+    std::vector<std::string> faults;
+    bool unreadable = false;
+    size_t warningsLeftOut = 0;
+    GaugeFolders gaugeFolders = DefaultGaugeFolders();
     std::string path;
 };

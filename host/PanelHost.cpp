@@ -82,14 +82,14 @@ std::string PanelHost::ModuleFolder() {
     return error ? std::string(".") : executable.parent_path().string();
 }
 
-namespace {
-
 // Gauges by name are native modules unless GAUGE_MODULE_SUFFIX says ".gau":
 // the suites then run the shipped files in the 32-bit host.
-std::string ModuleSuffix() {
+std::string PanelHost::ModuleSuffix() {
     const char* suffix = std::getenv("GAUGE_MODULE_SUFFIX");
     return suffix != nullptr && *suffix != '\0' ? suffix : ".so";
 }
+
+namespace {
 
 std::string ModulePath(std::string_view nameOrPath) {
     std::string path(nameOrPath);
@@ -97,7 +97,7 @@ std::string ModulePath(std::string_view nameOrPath) {
         return path;
     }
     if (!path.ends_with(".so") && !IsGauFile(path)) {
-        path += ModuleSuffix();
+        path += PanelHost::ModuleSuffix();
     }
     return PanelHost::ModuleFolder() + "/" + path;
 }

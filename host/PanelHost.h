@@ -90,6 +90,8 @@ public:
     // Loads so far: what was made from a module's bitmaps is stale once it changes.
     uint64_t ModuleLoads() const;
     static std::string ModuleFolder();
+    // What a name takes there: ".so", or what GAUGE_MODULE_SUFFIX says (".gau").
+    static std::string ModuleSuffix();
 
     ::Linkage* LinkageRecord();
     GaugeHeader& Header();

@@ -1,3 +1,7 @@
+// On 32 bits, folders and files of 64-bit inode numbers and sizes read
+// only through the large-file calls.
+#define _FILE_OFFSET_BITS 64
+
 #include "host/WholeFile.h"
 
 #include <fcntl.h>
@@ -109,4 +113,55 @@ bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std
     }
     std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
     return file.Commit(error);
+}
+
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<unsigned char>& bytes, std::string* error) {
+    bytes.clear();
+    const auto refuse = [&](const std::string& reason) { return Fail(error, "cannot read " + path + ": " + reason); };
+    // Not blocking, so that opening a FIFO does not wait for a writer.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return refuse(std::strerror(errno));
+    }
+    struct stat status {};
+    std::string reason;
+    if (fstat(descriptor, &status) != 0) {
+        reason = std::strerror(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        reason = "it is a folder, not a file";
+    } else if (!S_ISREG(status.st_mode)) {
+        reason = "it is not a regular file";
+    } else if (static_cast<uintmax_t>(status.st_size) > limit) {
+        reason = "it is " + std::to_string(status.st_size) + " bytes, more than the " + std::to_string(limit) +
+                 " taken";
+    }
+    if (reason.empty()) {
+        // One byte more than its size shows a file that grew while it was read.
+        bytes.resize(static_cast<size_t>(status.st_size) + 1);
+        size_t filled = 0;
+        while (filled < bytes.size()) {
+            const ssize_t got = read(descriptor, bytes.data() + filled, bytes.size() - filled);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                reason = std::strerror(errno);
+                break;
+            }
+            if (got == 0) {
+                break;
+            }
+            filled += static_cast<size_t>(got);
+        }
+        if (reason.empty() && filled > static_cast<size_t>(status.st_size)) {
+            reason = "it grew while it was read";
+        }
+        bytes.resize(filled);
+    }
+    close(descriptor);
+    if (!reason.empty()) {
+        bytes.clear();
+        return refuse(reason);
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 // A file written whole or not at all: the bytes go to a temporary name beside
 // the target, and only once every write, the flush and the close have
@@ -35,3 +36,8 @@ private:
 };
 
 bool WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, std::string* error);
+
+// A file a user handed over, read whole: a regular file only (a folder, a
+// FIFO or a device is refused before it can hang or grow), of at most limit
+// bytes. False with one line naming the path and the reason.
+bool ReadWholeFile(const std::string& path, size_t limit, std::vector<unsigned char>& bytes, std::string* error);

@@ -32,6 +32,10 @@ cairo_surface_t* AlphaOfWindowMarker(const LoadedBitmap& bitmap) {
 cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb)) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     unsigned char* data = cairo_image_surface_get_data(surface);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || data == nullptr) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     const int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
@@ -130,6 +134,9 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
                                      [](uint32_t rgb) { return rgb != PureBlack && rgb != WindowMarker; });
             break;
 
+    }
+    if (surface == nullptr) {
+        return nullptr;
     }
     made.emplace(key, Made{bitmap, bitmap->pixels, surface});
     return surface;

@@ -9,7 +9,8 @@
 typedef struct _cairo_surface cairo_surface_t;
 
 // A bitmap's 0xRRGGBB words as an ARGB32 surface: the pixels painted() picks
-// opaque (premultiplied and straight colours then agree), the rest transparent.
+// opaque (premultiplied and straight colours then agree), the rest transparent;
+// null when no surface of that size can be made.
 cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb));
 
 // Cairo surfaces made from a loaded module's bitmaps on first use, by the
@@ -28,7 +29,7 @@ public:
     // Lets go of every surface if the host loaded a module since the last call.
     void Refresh();
 
-    // Null when the module has no bitmap of that number.
+    // Null when the module has no bitmap of that number, or no surface of its size can be made.
     cairo_surface_t* Picture(int32_t resourceId);
     cairo_surface_t* WindowArea(int32_t resourceId);     // alpha only: opaque on (1,1,1)
     cairo_surface_t* WindowOverlay(int32_t resourceId);  // neither black nor (1,1,1)

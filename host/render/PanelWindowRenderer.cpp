@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/render/BitmapSurfaces.h"
+#include "host/QuotedInput.h"
 #include "host/render/FontFace.h"
 
 namespace {
@@ -79,6 +80,18 @@ PlaceholderText FitPlaceholderText(cairo_t* cr, const PanelBox& box, const std::
     return {};
 }
 
+// A label as Cairo takes it: a stranger's name may hold any bytes, and text
+// that is no UTF-8 puts the whole window's drawing in error.
+std::string Printable(const std::string& label) {
+    std::string shown = label.substr(0, QuotedBytes);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
+            c = '?';
+        }
+    }
+    return shown;
+}
+
 // As panel editors showed a gauge they could not load: a marked box with its name.
 void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label) {
     cairo_save(cr);
@@ -97,7 +110,7 @@ void DrawPlaceholder(cairo_t* cr, const PanelBox& box, const std::string& label)
     cairo_stroke(cr);
     SelectFontFace(cr, FontChoice{.family = "Liberation Sans", .bold = true, .italic = false});
     SetPlainFontOptions(cr);
-    const PlaceholderText text = FitPlaceholderText(cr, box, label);
+    const PlaceholderText text = FitPlaceholderText(cr, box, Printable(label));
     cairo_set_font_size(cr, text.size);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     for (size_t i = 0; i < text.lines.size(); ++i) {
@@ -389,6 +402,12 @@ const Canvas& PanelWindowRenderer::Render() {
         faces.clear();
         layers.clear();
         changed = whole;
+    }
+    if (cairo_surface_status(canvas.Surface()) != CAIRO_STATUS_SUCCESS || canvas.Width() <= 0 ||
+        canvas.Height() <= 0) {
+        problems.push_back("no picture of " + std::to_string(shown.pixels.width) + " x " +
+                           std::to_string(shown.pixels.height) + " pixels can be made");
+        return canvas;
     }
     changed.Add(PlaceLayers());
     changedPixels = changed.Within(whole);

@@ -395,6 +395,10 @@ bool WritePng(const Canvas& canvas, const std::string& path, std::string* error,
 // almost nothing; a frame that makes pixels (partly) transparent replaces its box.
 bool AnimatedPng::AddFrame(const Canvas& frame, int delayMs, std::string* error) {
     delayMs = std::clamp(delayMs, 0, 65535);
+    if (frame.Width() <= 0 || frame.Height() <= 0) {
+        return Fail(error, "a frame of " + std::to_string(frame.Width()) + " x " + std::to_string(frame.Height()) +
+                               " pixels holds nothing to show");
+    }
     const bool first = frames.empty();
     if (!first && (frame.Width() != previous.Width() || frame.Height() != previous.Height())) {
         return Fail(error, "a frame of " + std::to_string(frame.Width()) + " x " + std::to_string(frame.Height()) +

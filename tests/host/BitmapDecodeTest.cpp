@@ -105,9 +105,16 @@ TEST(BitmapDecode, RejectsWhatItCannotRead) {
     compressed.compression = 1;
     const std::vector<unsigned char> runLength = MakeBmp(compressed);
     const std::vector<unsigned char> empty = MakeBmp({0, 2, 8, twoColours, {}});
+    // A header size that, added to the file header's on 32 bits, wraps to 0.
+    std::vector<unsigned char> wrappingHeader(20, 0);
+    wrappingHeader[0] = 'B';
+    wrappingHeader[1] = 'M';
+    Put(wrappingHeader, 14, 0xFFFFFFF2u, 4);
+    // Wider than a drawing surface can be: 5 KB of 1-bit pixels.
+    const std::vector<unsigned char> tooWide = MakeBmp({40000, 1, 1, twoColours, std::vector<uint32_t>(40000, 1)});
 
     const std::vector<const std::vector<unsigned char>*> files = {
-        &notBmp, &truncated, &outsidePalette, &sixteenBits, &runLength, &empty};
+        &notBmp, &truncated, &outsidePalette, &sixteenBits, &runLength, &empty, &wrappingHeader, &tooWide};
     for (const auto* bytes : files) {
         DecodedBitmap bitmap;
         std::string error;

@@ -129,10 +129,78 @@ TEST(PanelConfig, SectionAndPlacementProblemsGetTheirLine) {
     EXPECT_EQ(config.windows[0].number, 1);
 }
 
+struct SlipCase {
+    const char* line;
+    const char* warning;  // a part of the one warning
+};
+
+// A key a designer mistyped is left out with one line that says what was
+// likely meant; the simulator's own keys pass without a word.
+TEST(PanelConfig, MistypedKeysAreWarnedWithWhatTheyLikelyMean) {
+    const SlipCase cases[] = {
+        {"guage03=dravelo, 1, 2", "did you mean 'gauge03'?"},
+        {"gauge3a=dravelo, 1, 2", "not a gaugeNN key"},
+        {"gaugeXY=dravelo, 1, 2", "not a gaugeNN key"},
+        {"gauge99999999999=dravelo, 1, 2", "a gauge number beyond 999"},
+        {"sizemm=100,100", "did you mean 'size_mm'?"},
+        {"visable=1", "did you mean 'visible'?"},
+        {"colour=red", "an unknown key, left out"},
+    };
+    for (const SlipCase& slip : cases) {
+        SCOPED_TRACE(slip.line);
+        const PanelConfig config = ParsePanelConfig(std::string("[Window00]\n") + slip.line +
+                                                        "\nwindow_pos=0,0\nzorder=2\nbackground_color=0,0,0\n",
+                                                    "p.cfg");
+        ASSERT_EQ(config.warnings.size(), 1u) << JoinLines(config.warnings);
+        EXPECT_TRUE(config.warnings[0].starts_with("p.cfg:2: ")) << config.warnings[0];
+        EXPECT_NE(config.warnings[0].find(slip.warning), std::string::npos) << config.warnings[0];
+        ASSERT_EQ(config.windows.size(), 1u);
+        EXPECT_TRUE(config.windows[0].gauges.empty());
+    }
+}
+
+TEST(PanelConfig, CommentsInEveryStyleAreLeftOut) {
+    const PanelConfig config = ParsePanelConfig("# a comment\n"
+                                                "[Window00] // the main window\n"
+                                                "; gauge00=x, 1, 2\n"
+                                                "  # gauge01=x, 1, 2\n"
+                                                "gauge02=dravelo, 1, 2 // at the top\n",
+                                                "p.cfg");
+    EXPECT_TRUE(config.warnings.empty()) << JoinLines(config.warnings);
+    ASSERT_EQ(config.windows.size(), 1u);
+    ASSERT_EQ(config.windows[0].gauges.size(), 1u);
+    EXPECT_EQ(config.windows[0].gauges[0].number, 2);
+}
+
+// A stranger's file grows no output: a warning quotes at most 40 bytes of
+// its line, controls escaped, and after 100 warnings one line counts the rest.
+TEST(PanelConfig, WarningsAreBoundedWhateverTheFile) {
+    std::string text = "[Window00]\ngauge00=" + std::string(5000, 'x') + "\x1B[2J, 1\n";
+    for (int i = 0; i < 500; ++i) {
+        text += "junk\n";
+    }
+    const PanelConfig config = ParsePanelConfig(text, "p.cfg");
+    ASSERT_EQ(config.warnings.size(), 101u);
+    EXPECT_EQ(config.warnings[0], "p.cfg:2: gauge00: '" + std::string(40, 'x') +
+                                      "'... is not FILE[!NAME], X, Y[, WIDTH[, HEIGHT]]");
+    EXPECT_EQ(config.warnings[100], "p.cfg: 401 more warnings left out");
+    for (const std::string& warning : config.warnings) {
+        EXPECT_LT(warning.size(), 120u) << warning;
+    }
+}
+
+TEST(PanelConfig, ABinaryFileIsOneLineQuotingNothing) {
+    const PanelConfig config = ParsePanelConfig(std::string("BM\x36\x10\0\0\0\0garbage", 15), "some.bmp");
+    ASSERT_EQ(config.warnings.size(), 1u);
+    EXPECT_EQ(config.warnings[0], "some.bmp: not a panel configuration: a NUL byte at offset 4");
+    EXPECT_EQ(config.failure, config.warnings[0]);
+}
+
 TEST(PanelConfig, AFileThatCannotBeReadIsOneLine) {
     const PanelConfig config = ReadPanelConfig("/nonexistent/panel.cfg");
     ASSERT_EQ(config.warnings.size(), 1u);
-    EXPECT_TRUE(config.warnings[0].starts_with("/nonexistent/panel.cfg: ")) << config.warnings[0];
+    EXPECT_EQ(config.warnings[0], "cannot read /nonexistent/panel.cfg: No such file or directory");
+    EXPECT_EQ(config.failure, config.warnings[0]);
     EXPECT_TRUE(config.windows.empty());
 }
 

@@ -1,5 +1,7 @@
 #include "web/app/LivePanel.h"
 
+#include "host/GaugeFiles.h"
+
 #include <cairo.h>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 
 #include "autopilot/HostFacts.h"
 #include "host/CompassHeading.h"
+#include "host/GaugeFiles.h"
 #include "flight/AircraftFigures.h"
 #include "flight/FlightModel.h"
 #include "loop/EnvelopeWatch.h"
@@ -78,11 +81,15 @@ std::vector<std::string> LivePanel::OpenPanel(const std::string& path) {
     std::string file = AutopilotFacts::ShippedName;
     std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     renderers.clear();
+    // Each panel opened gets its own folder of module copies.
+    panel.SetGaugeFolders(DefaultGaugeFolders());
     panel.Open(path, {{file, &run->Host()}});
     renderers.resize(panel.Windows().size());
     pictures.resize(panel.Windows().size());
     UpdatePanel();
-    return panel.Warnings();
+    std::vector<std::string> lines = panel.Warnings();
+    lines.insert(lines.end(), panel.Faults().begin(), panel.Faults().end());
+    return lines;
 }
 
 bool LivePanel::Relayout(const std::string& path) {
@@ -105,7 +112,9 @@ bool LivePanel::Relayout(const std::string& path) {
         }
     }
     for (size_t i = 0; i < gauges.size(); ++i) {
-        panel.PlaceGauge(i, *lines[i].second);
+        if (!panel.PlaceGauge(i, *lines[i].second)) {
+            return false;
+        }
     }
     // Boxes moved without any face changing: every window composed anew.
     renderers.clear();
