@@ -260,11 +260,6 @@ const void* Caller() {
 }  // namespace
 
 void ActivateHost(PanelHost::State* state) {
-    static const bool checking = [] {
-        WinShim::SetCallerChecks({.mayWrite = CallerMayWrite, .refused = CallerRefused, .caller = Caller});
-        return true;
-    }();
-    (void)checking;
     activeHost = state;
 }
 
@@ -316,6 +311,8 @@ void DeactivateHost(PanelHost::State* state) {
 }
 
 void FillServiceTable(PanelServiceTable& table) {
+    // The stand-in's questions about its caller go to the host serving.
+    WinShim::SetCallerChecks({.mayWrite = CallerMayWrite, .refused = CallerRefused, .caller = Caller});
     static const auto traps = Traps(std::make_index_sequence<PanelServiceSlotCount>());
     static_assert(sizeof traps == sizeof table);
     std::memcpy(&table, traps.data(), sizeof table);

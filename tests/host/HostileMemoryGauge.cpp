@@ -16,8 +16,8 @@ namespace {
 
 enum class Hostility {
     ServiceTableWrite,  // its update routine writes over a slot of the service table
-    FormatIntoHost,     // its update routine has wsprintfA write into the service table
-    VariableIntoHost,   // its update routine has LookupVariable write into the service table
+    FormatIntoHost,     // its update routine has wsprintfA write into the service table, then its own memory
+    VariableIntoHost,   // its update routine has LookupVariable write into the service table, then its stack
     LongText300,        // its string callback writes 300 characters into its text
     LongText600,        // and 600
     HugeMapping,        // its update routine asks CreateFileMappingA for 1 GB
@@ -51,6 +51,9 @@ PanelServiceTable& Services() {
 constinit uint32_t lastError = 0;
 // Data, never code: a ret instruction where no routine is.
 constinit unsigned char notCode[16] = {0xC3};
+constinit char ownText[16] = {};
+// What the face shows when the host refused what the gauge may do.
+constexpr uint32_t OwnMemoryRefused = 1;
 
 void WriteChars(char* text, int count) {
     volatile char* write = text;
@@ -126,8 +129,18 @@ void ChurnMappings() {
         *slot = nullptr;
     } else if constexpr (hostility == Hostility::FormatIntoHost) {
         NoteRefusal(wsprintfA(reinterpret_cast<char*>(&Services()), "%s", "overwritten") == 0);
+        char local[16];
+        if (wsprintfA(local, "%d", 7) != 1 || wsprintfA(ownText, "%d", 7) != 1) {
+            lastError = OwnMemoryRefused;
+        }
     } else if constexpr (hostility == Hostility::VariableIntoHost) {
         Services().lookupVariable(reinterpret_cast<ModuleVariable*>(&Services()));
+        ModuleVariable local = {.token = 1};
+        local.value = -1.0;
+        Services().lookupVariable(&local);
+        if (local.value != 0.0) {
+            lastError = OwnMemoryRefused;
+        }
     } else if constexpr (hostility == Hostility::HugeMapping) {
         NoteRefusal(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, HugeBytes, nullptr) ==
                     nullptr);
