@@ -264,13 +264,13 @@ void ActivateHost(PanelHost::State* state) {
 }
 
 bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size) {
+    if (state.memory.Holds(address, size, MemoryWrite)) {
+        return true;
+    }
     for (const auto& [element, buffer] : state.textBuffers) {
         if (buffer.pages->Holds(address, size)) {
             return true;
         }
-    }
-    if (state.memory.Holds(address, size, MemoryWrite)) {
-        return true;
     }
     const auto at = reinterpret_cast<uintptr_t>(address);
     return state.callFrame != nullptr && OnThreadStack(address, size) &&
