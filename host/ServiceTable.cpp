@@ -52,9 +52,9 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
 // A variable record the service may write: in the module or on the stack of
 // the gauge's routine that calls, or the host's own when the host calls.
 bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
-    if (host.running != nullptr ? GaugeMayWrite(host, variable, sizeof *variable)
-                                : host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
-                                      InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
+    if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
+        (host.running != nullptr ? GaugeMayWrite(host, variable, sizeof *variable)
+                                 : InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite))) {
         return true;
     }
     host.Error(host.Blame() + service + " was handed " + HexValue(Arg(variable)) +
