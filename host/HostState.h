@@ -204,6 +204,8 @@ std::string HostPageHit(const PanelHost::State& state, uintptr_t address);
 // [address, address + size): its module's writable memory, its text
 // buffers, or its own frames on the stack.
 bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size);
+// The same for memory known not to be the module's.
+bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size);
 // A service's refusal, said once for each service while the module is loaded.
 void SayRefusal(PanelHost::State& state, const char* service, const std::string& why);
 

@@ -53,7 +53,7 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
 // the gauge's routine that calls, or the host's own when the host calls.
 bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
     if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
-        (host.running != nullptr ? GaugeMayWrite(host, variable, sizeof *variable)
+        (host.running != nullptr ? GaugeMayWriteBeyondModule(host, variable, sizeof *variable)
                                  : InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite))) {
         return true;
     }
@@ -264,7 +264,13 @@ void ActivateHost(PanelHost::State* state) {
 }
 
 bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size) {
-    if (state.memory.Holds(address, size, MemoryWrite)) {
+    return state.memory.Holds(address, size, MemoryWrite) || GaugeMayWriteBeyondModule(state, address, size);
+}
+
+bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    if (state.callFrame != nullptr && OnThreadStack(address, size) &&
+        at + size <= reinterpret_cast<uintptr_t>(state.callFrame)) {
         return true;
     }
     for (const auto& [element, buffer] : state.textBuffers) {
@@ -272,9 +278,7 @@ bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t si
             return true;
         }
     }
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    return state.callFrame != nullptr && OnThreadStack(address, size) &&
-           at + size <= reinterpret_cast<uintptr_t>(state.callFrame);
+    return false;
 }
 
 void SayRefusal(PanelHost::State& state, const char* service, const std::string& why) {
