@@ -300,6 +300,9 @@ std::string HostPageHit(const PanelHost::State& state, uintptr_t address) {
     if (state.servicePages.Holds(at, 1) || state.servicePages.InGuard(at)) {
         return ", at the host's service table, which it may only read";
     }
+    if (state.bitmaps.RecordsHold(at)) {
+        return ", at the host's bitmap records, which it may only read";
+    }
     for (const auto& [element, buffer] : state.textBuffers) {
         if (buffer.pages->InGuard(at)) {
             return ", writing past the end of the text buffer the host handed it";
