@@ -1,5 +1,6 @@
 #include "host/Bitmaps.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -272,6 +273,7 @@ bool FileOfResource(const unsigned char* bytes, size_t size, std::vector<unsigne
 void BitmapStore::Load(const GaugeModule& module, std::vector<std::string>& errors) {
     Clear();
     loaded = true;
+    std::vector<LoadedBitmap> found;
     for (const ModuleBitmap& bitmap : module.Bitmaps(errors)) {
         std::vector<unsigned char> file;
         std::string error;
@@ -291,19 +293,28 @@ void BitmapStore::Load(const GaugeModule& module, std::vector<std::string>& erro
         entry.file = std::move(file);
         entry.bytes = entry.file.empty() ? bitmap.bytes : entry.file.data();
         entry.size = entry.file.empty() ? bitmap.size : entry.file.size();
-        entry.record = {bitmap.resourceId, static_cast<int32_t>(plan.layout.width), static_cast<int32_t>(plan.rows),
-                        static_cast<int32_t>(plan.layout.bits), nullptr};
+        entry.record = nullptr;
+        found.push_back({bitmap.resourceId, static_cast<int32_t>(plan.layout.width), static_cast<int32_t>(plan.rows),
+                         static_cast<int32_t>(plan.layout.bits), nullptr});
     }
+    records = std::make_unique<GuardedPages>(std::max<size_t>(found.size(), 1) * sizeof(LoadedBitmap));
+    auto* record = reinterpret_cast<LoadedBitmap*>(records->Bytes());
+    for (const LoadedBitmap& each : found) {
+        *record = each;
+        entries[each.resourceId].record = record++;
+    }
+    records->ReadOnly(true);
 }
 
 void BitmapStore::Clear() {
     entries.clear();
+    records.reset();
     loaded = false;
 }
 
 const LoadedBitmap* BitmapStore::Find(int32_t resourceId) const {
     auto found = entries.find(resourceId);
-    return found != entries.end() ? &found->second.record : nullptr;
+    return found != entries.end() ? found->second.record : nullptr;
 }
 
 const LoadedBitmap* BitmapStore::Decoded(int32_t resourceId) const {
@@ -312,14 +323,17 @@ const LoadedBitmap* BitmapStore::Decoded(int32_t resourceId) const {
         return nullptr;
     }
     Entry& entry = found->second;
-    if (entry.record.pixels == nullptr) {
+    if (entry.record->pixels == nullptr) {
         Plan plan;
         std::string error;
         PlanBitmap(entry.bytes, entry.size, plan, error);  // checked at load
         FillPixels(entry.bytes, plan, entry.pixels);
-        entry.record.pixels = entry.pixels.data();
+        // Once for each bitmap a gauge has drawn.
+        records->ReadOnly(false);
+        entry.record->pixels = entry.pixels.data();
+        records->ReadOnly(true);
     }
-    return &entry.record;
+    return entry.record;
 }
 
 std::vector<int32_t> BitmapStore::ResourceIds() const {
@@ -332,9 +346,13 @@ std::vector<int32_t> BitmapStore::ResourceIds() const {
 
 bool BitmapStore::Owns(const void* record) const {
     for (const auto& [id, entry] : entries) {
-        if (record == &entry.record) {
+        if (record == entry.record) {
             return true;
         }
     }
     return false;
+}
+
+bool BitmapStore::RecordsHold(const void* address) const {
+    return records != nullptr && (records->Holds(address, 1) || records->InGuard(address));
 }

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "host/GuardedPages.h"
 
 // The host's record of a loaded bitmap. Gauges see its address through a
 // static image's loadedImage; GaugeInstall hands the host the address 4 bytes
@@ -49,15 +52,19 @@ public:
     const LoadedBitmap* Decoded(int32_t resourceId) const;
     std::vector<int32_t> ResourceIds() const;
     bool Owns(const void* record) const;
+    // Whether address lies in the pages of the records, which the gauge may only read.
+    bool RecordsHold(const void* address) const;
 
 private:
     struct Entry {
-        LoadedBitmap record;
+        LoadedBitmap* record;             // in records
         const unsigned char* bytes;       // a whole .bmp file: the module's own, or file
         size_t size;
         std::vector<unsigned char> file;  // made for a resource without a file header
         std::vector<uint32_t> pixels;
     };
     mutable std::map<int32_t, Entry> entries;
+    // The records the gauges are handed, read-only but while the host writes one.
+    std::unique_ptr<GuardedPages> records;
     bool loaded = false;
 };

@@ -75,10 +75,10 @@ void KillStaticImage(PanelHost::State& state, ElementCommon& element) {
 void InstallString(PanelHost::State& state, const DrawnElement& element) {
     auto* text = reinterpret_cast<StringElement*>(element.record);
     TextBuffer& buffer = TextBufferOf(state, text);
-    text->text = buffer.bytes.data();
+    text->text = buffer.Bytes();
     text->text[0] = '\0';
     // Room for any text the buffer can hold, so that updates do not allocate.
-    element.values->text.reserve(buffer.bytes.size());
+    element.values->text.reserve(buffer.Size());
 }
 
 void KillString(PanelHost::State& state, ElementCommon& element) {

@@ -14,6 +14,7 @@
 #include "host/Bitmaps.h"
 #include "host/GaugeGuard.h"
 #include "host/GaugeModule.h"
+#include "host/GuardedPages.h"
 #include "host/HostFpu.h"
 #include "host/ModuleMemory.h"
 #include "host/PanelHost.h"
@@ -22,11 +23,15 @@
 // The host's inner state, shared by its source files.
 
 // The text buffer the host hands a string element, and what is known of its
-// guard: the bytes from guardFrom on hold the canary when guardIntact.
+// guard: the bytes from guardFrom on hold the canary when guardIntact. The
+// buffer ends where a guard page begins.
 struct TextBuffer {
-    std::vector<char> bytes;
+    std::unique_ptr<GuardedPages> pages;
     size_t guardFrom = 0;
     bool guardIntact = false;
+
+    char* Bytes() const { return pages->Bytes(); }
+    size_t Size() const { return pages->Size(); }
 };
 
 // What an element's last update gave it. The host keeps one per element
@@ -79,12 +84,18 @@ struct PanelHost::State {
     // Why the gauge is dead, or empty while it lives: after a fault or an
     // overrun no call goes into it again.
     std::string death;
-    // The routine of the outermost call into the gauge while one runs.
+    // The routine of the outermost call into the gauge while one runs, and
+    // the host's frame around that call: the gauge's frames lie below it.
     const char* running = nullptr;
+    const void* callFrame = nullptr;
+    // Services whose refusal was said since the module was loaded: once each.
+    std::vector<const char*> refusalsSaid;
     uint64_t moduleLoads = 0;
     ::Linkage* linkage = nullptr;
     ::ImportTable* importTable = nullptr;
-    PanelServiceTable services{};
+    // The table the gauge is handed, read-only to it once filled.
+    GuardedPages servicePages{sizeof(PanelServiceTable)};
+    PanelServiceTable* services = reinterpret_cast<PanelServiceTable*>(servicePages.Bytes());
 
     // The simulator's variables: the host's own, or one store that every
     // gauge of a panel shares.
@@ -158,6 +169,7 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
     } running{state, state.running};
     if (running.outer == nullptr) {
         state.running = what;
+        state.callFrame = &running;
     }
     const HostFpu::State found = HostFpu::EnterGauge();
     GaugeGuard::Fault fault;
@@ -180,8 +192,22 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
 void ActivateHost(PanelHost::State* state);
 // The live host whose module holds this code, or null.
 PanelHost::State* HostOwning(const void* code);
+// The live host at that address (a timer's setter), or null.
+PanelHost::State* LiveHost(const void* state);
 void DeactivateHost(PanelHost::State* state);
 void FillServiceTable(PanelServiceTable& table);
+// The host's table put in place of the state's, which is read-only again after.
+void ReplaceServiceTable(PanelHost::State& state, const PanelServiceTable& table);
+// What of the host's a faulting address hit, as a clause after the fault, or "".
+std::string HostPageHit(const PanelHost::State& state, uintptr_t address);
+// Whether the gauge's call now running may have a service write
+// [address, address + size): its module's writable memory, its text
+// buffers, or its own frames on the stack.
+bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size);
+// The same for memory known not to be the module's.
+bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size);
+// A service's refusal, said once for each service while the module is loaded.
+void SayRefusal(PanelHost::State& state, const char* service, const std::string& why);
 
 // The element tree in drawing order: an element, then the members of its next
 // list in order, each with its own branch. A cycle or an absurd size stops

@@ -55,6 +55,15 @@ PanelHost::State* HostOwning(const void* code) {
     return nullptr;
 }
 
+PanelHost::State* LiveHost(const void* state) {
+    for (PanelHost::State* host : LiveHosts()) {
+        if (host == state) {
+            return host;
+        }
+    }
+    return nullptr;
+}
+
 PanelHost::PanelHost() : state(new State) {
     LiveHosts().push_back(state);
     HostFpu::UseHostControlWord();
@@ -63,7 +72,9 @@ PanelHost::PanelHost() : state(new State) {
     if (!HostFpu::UseEnvironmentControlWord()) {
         state->Error("GAUGE_HOST_FPU names no control word this host can set (e.g. \"24 nearest\")");
     }
-    FillServiceTable(state->services);
+    PanelServiceTable table;
+    FillServiceTable(table);
+    ReplaceServiceTable(*state, table);
 }
 
 PanelHost::~PanelHost() {
@@ -114,13 +125,28 @@ bool Fail(std::string* error, std::string message) {
 namespace {
 
 // A gauge unloaded without its kill, or dead, may leave timers running; they
-// must not fire into code that is gone, or that faulted.
-void KillTimersInto(const GaugeModule& module) {
+// must not fire into code that is gone, or that faulted, nor in its name.
+void KillTimersOf(const PanelHost::State& state) {
     for (const WinShim::TimerInfo& timer : WinShim::LiveTimers()) {
-        if (timer.routine != nullptr && module.Contains(reinterpret_cast<const void*>(timer.routine))) {
+        if ((timer.routine != nullptr && state.module->Contains(reinterpret_cast<const void*>(timer.routine))) ||
+            timer.setter == &state) {
             KillTimer(timer.window, timer.id);
         }
     }
+}
+
+// The host whose gauge a timer's routine belongs to: the one whose gauge set
+// it, else the one whose module holds it.
+PanelHost::State* TimerOwner(PanelHost::State* dispatcher, const WinShim::TimerInfo& timer) {
+    if (PanelHost::State* setter = LiveHost(timer.setter)) {
+        return setter;
+    }
+    const auto* code = reinterpret_cast<const void*>(timer.routine);
+    if (dispatcher->module != nullptr && dispatcher->module->Contains(code)) {
+        return dispatcher;
+    }
+    PanelHost::State* other = HostOwning(code);
+    return other != nullptr ? other : dispatcher;
 }
 
 std::vector<int32_t> BitmapIds(const GaugeModule& module) {
@@ -157,10 +183,11 @@ bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
     }
     state->memory = module->Memory();
     state->death.clear();
+    state->refusalsSaid.clear();
     state->module = std::move(module);
     state->linkage = linkage;
     state->importTable = importTable;
-    importTable->serviceTable = &state->services;
+    importTable->serviceTable = state->services;
     ActivateHost(state);
     if (linkage->moduleInit != nullptr) {
         CallIntoGauge(*state, "ModuleInit", [&] { linkage->moduleInit(); });
@@ -189,7 +216,7 @@ void PanelHost::Unload() {
         }
     }
     // Everything that points into the module goes before the module does.
-    KillTimersInto(*state->module);
+    KillTimersOf(*state);
     state->trees.clear();
     state->values.clear();
     state->textBuffers.clear();
@@ -208,11 +235,12 @@ std::string CallName(const char* what, int index) {
 }
 
 void GaugeDied(PanelHost::State& state, const char* what, int index, const GaugeGuard::Fault& fault) {
-    state.death = CallName(what, index) + " " + GaugeGuard::Describe(fault, state.memory);
+    state.death = CallName(what, index) + " " + GaugeGuard::Describe(fault, state.memory) +
+                  HostPageHit(state, fault.address);
     state.Error(state.memory.Name() + ": " + state.death + "; the gauge is dead, no further call reaches it");
     state.mouse.registered = false;
     if (state.module != nullptr) {
-        KillTimersInto(*state.module);
+        KillTimersOf(state);
         state.module->Abandon();
     }
 }
@@ -346,13 +374,16 @@ void PanelHost::AdvanceTime(uint64_t ms) {
             from->state->variables->Set(TimeToken, from->time + static_cast<double>(now - from->clock) / 1000.0);
         },
         [from](const WinShim::TimerInfo& timer, DWORD now) {
-            const auto* code = reinterpret_cast<const void*>(timer.routine);
-            State* owner = from->state;
-            if (owner->module == nullptr || !owner->module->Contains(code)) {
-                State* other = HostOwning(code);
-                owner = other != nullptr ? other : owner;
-            }
+            State* owner = TimerOwner(from->state, timer);
             ActivateHost(owner);
+            // A gauge's timer whose routine is none of its code is not run again.
+            if (timer.setter != nullptr && !owner->memory.IsCode(reinterpret_cast<const void*>(timer.routine))) {
+                owner->Error(owner->memory.Name() + ": the routine of timer " + std::to_string(timer.id) + ", " +
+                             HexValue(reinterpret_cast<uintptr_t>(timer.routine)) +
+                             ", is not code of the module: not called; the timer is killed");
+                KillTimer(timer.window, timer.id);
+                return;
+            }
             // Not only the gauge's: a timer may be another module's of the process.
             CallIntoGauge(
                 *owner, "the routine of timer", [&] { timer.routine(timer.window, WM_TIMER, timer.id, now); },
@@ -400,8 +431,12 @@ void PanelHost::ClearErrors() {
     state->errors.clear();
 }
 
-PanelServiceTable& PanelHost::Services() {
-    return state->services;
+const PanelServiceTable& PanelHost::Services() const {
+    return *state->services;
+}
+
+void PanelHost::SetServices(const PanelServiceTable& table) {
+    ReplaceServiceTable(*state, table);
 }
 
 ClickResult PanelHost::Click(int x, int y) {

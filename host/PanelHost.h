@@ -138,8 +138,10 @@ public:
     const std::vector<std::string>& Errors() const;
     void ClearErrors();
 
-    // The table the host wrote into ImportTable, for calling services directly.
-    PanelServiceTable& Services();
+    // The table the host wrote into ImportTable, for calling services directly;
+    // read-only to the gauge, so it is changed only through SetServices.
+    const PanelServiceTable& Services() const;
+    void SetServices(const PanelServiceTable& table);
 
     // A left click at face pixel (x, y), by the registered mouse list.
     ClickResult Click(int x, int y);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -5,6 +6,7 @@
 
 #include "host/GaugeRecordCheck.h"
 #include "host/HostState.h"
+#include "winshim/ShimControl.h"
 
 namespace {
 
@@ -47,10 +49,12 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
     return true;
 }
 
-// A variable record in the module, or on the stack of the routine that calls.
+// A variable record the service may write: in the module or on the stack of
+// the gauge's routine that calls, or the host's own when the host calls.
 bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
     if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
-        InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
+        (host.running != nullptr ? GaugeMayWriteBeyondModule(host, variable, sizeof *variable)
+                                 : InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite))) {
         return true;
     }
     host.Error(host.Blame() + service + " was handed " + HexValue(Arg(variable)) +
@@ -232,10 +236,79 @@ std::array<void*, sizeof...(Slots)> Traps(std::index_sequence<Slots...>) {
     return {reinterpret_cast<void*>(&UnservedSlot<static_cast<int>(Slots)>)...};
 }
 
+// The Windows stand-in asks the host serving about the gauge that calls it;
+// a call the host makes itself is its own business.
+PanelHost::State* CallingGauge() {
+    return activeHost != nullptr && activeHost->running != nullptr ? activeHost : nullptr;
+}
+
+bool CallerMayWrite(const void* address, size_t size) {
+    const PanelHost::State* host = CallingGauge();
+    return host == nullptr || GaugeMayWrite(*host, address, size);
+}
+
+void CallerRefused(const char* service, const std::string& why) {
+    if (PanelHost::State* host = CallingGauge()) {
+        SayRefusal(*host, service, why);
+    }
+}
+
+const void* Caller() {
+    return CallingGauge();
+}
+
 }  // namespace
 
 void ActivateHost(PanelHost::State* state) {
     activeHost = state;
+}
+
+bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size) {
+    return state.memory.Holds(address, size, MemoryWrite) || GaugeMayWriteBeyondModule(state, address, size);
+}
+
+bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    if (state.callFrame != nullptr && OnThreadStack(address, size) &&
+        at + size <= reinterpret_cast<uintptr_t>(state.callFrame)) {
+        return true;
+    }
+    for (const auto& [element, buffer] : state.textBuffers) {
+        if (buffer.pages->Holds(address, size)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SayRefusal(PanelHost::State& state, const char* service, const std::string& why) {
+    if (std::find(state.refusalsSaid.begin(), state.refusalsSaid.end(), service) != state.refusalsSaid.end()) {
+        return;
+    }
+    state.refusalsSaid.push_back(service);
+    state.Error(state.Blame() + service + " " + why + ": refused (said once while the gauge is loaded)");
+}
+
+void ReplaceServiceTable(PanelHost::State& state, const PanelServiceTable& table) {
+    state.servicePages.ReadOnly(false);
+    std::memcpy(state.services, &table, sizeof table);
+    state.servicePages.ReadOnly(true);
+}
+
+std::string HostPageHit(const PanelHost::State& state, uintptr_t address) {
+    const auto* at = reinterpret_cast<const void*>(address);
+    if (state.servicePages.Holds(at, 1) || state.servicePages.InGuard(at)) {
+        return ", at the host's service table, which it may only read";
+    }
+    if (state.bitmaps.RecordsHold(at)) {
+        return ", at the host's bitmap records, which it may only read";
+    }
+    for (const auto& [element, buffer] : state.textBuffers) {
+        if (buffer.pages->InGuard(at)) {
+            return ", writing past the end of the text buffer the host handed it";
+        }
+    }
+    return "";
 }
 
 void DeactivateHost(PanelHost::State* state) {
@@ -245,6 +318,8 @@ void DeactivateHost(PanelHost::State* state) {
 }
 
 void FillServiceTable(PanelServiceTable& table) {
+    // The stand-in's questions about its caller go to the host serving.
+    WinShim::SetCallerChecks({.mayWrite = CallerMayWrite, .refused = CallerRefused, .caller = Caller});
     static const auto traps = Traps(std::make_index_sequence<PanelServiceSlotCount>());
     static_assert(sizeof traps == sizeof table);
     std::memcpy(&table, traps.data(), sizeof table);

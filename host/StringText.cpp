@@ -5,7 +5,8 @@
 
 namespace {
 
-// Generous, so that an overrun lands in our own bytes where it can be seen.
+// Generous, so that a small overrun lands in our own bytes where it can be
+// seen; a larger one meets the guard page after them.
 constexpr size_t MinimumBuffer = 256;
 constexpr size_t OverrunRoom = 64;
 constexpr int32_t LargestMaxChars = 4096;
@@ -34,8 +35,9 @@ bool AllCanary(const char* bytes, size_t size) {
 
 TextBuffer& TextBufferOf(PanelHost::State& state, StringElement* element) {
     TextBuffer& buffer = state.textBuffers[element];
-    if (buffer.bytes.empty()) {
-        buffer.bytes.assign(std::max(MinimumBuffer, Allowed(element) + OverrunRoom), Canary);
+    if (buffer.pages == nullptr) {
+        buffer.pages = std::make_unique<GuardedPages>(std::max(MinimumBuffer, Allowed(element) + OverrunRoom));
+        std::memset(buffer.Bytes(), Canary, buffer.Size());
         buffer.guardFrom = Allowed(element);
         buffer.guardIntact = true;
     }
@@ -44,7 +46,7 @@ TextBuffer& TextBufferOf(PanelHost::State& state, StringElement* element) {
 
 bool IsHostTextBuffer(const PanelHost::State& state, const StringElement* element) {
     auto found = state.textBuffers.find(element);
-    return found != state.textBuffers.end() && element->text == found->second.bytes.data();
+    return found != state.textBuffers.end() && element->text == found->second.Bytes();
 }
 
 // Before the call the text's own bytes get the canary, and the guard after
@@ -52,8 +54,8 @@ bool IsHostTextBuffer(const PanelHost::State& state, const StringElement* elemen
 // compared whole, and the text's end found within its own bytes.
 void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuffer& buffer, int index,
                        std::string& text) {
-    char* bytes = buffer.bytes.data();
-    const size_t size = buffer.bytes.size();
+    char* bytes = buffer.Bytes();
+    const size_t size = buffer.Size();
     const size_t guardFrom = std::min(Allowed(element), size);
     std::memset(bytes, Canary, buffer.guardIntact && buffer.guardFrom == guardFrom ? guardFrom : size);
     buffer.guardFrom = guardFrom;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,9 +16,10 @@
 // Named file mappings backed by the paging file: each object is a memfd, and
 // every view an mmap of it, so views at different addresses share the bytes.
 // Every create or open hands out a handle of its own, as Windows does, so
-// that the host can count what a gauge left open. Objects live until the
-// host drops them. WebAssembly maps no memory: there each object is one
-// zeroed buffer, and every view of it that buffer.
+// that the host can count what a gauge left open. An object goes when its
+// last handle and view do, as on Windows, or when the host drops them all;
+// their sizes are capped, each and together. WebAssembly maps no memory:
+// there each object is one zeroed buffer, and every view of it that buffer.
 
 namespace {
 
@@ -36,6 +38,10 @@ struct MappingObject {
     int fd;
     size_t size;
     void* bytes = nullptr;  // WebAssembly's one buffer
+    // What holds it: open handles, the gauges' views, the host's view.
+    int handles = 0;
+    int views = 0;
+    bool hostView = false;
 };
 
 struct MappingHandle {
@@ -46,6 +52,7 @@ struct MappingHandle {
 struct View {
     MappingObject* object;
     size_t length;
+    bool writable;
 };
 
 struct MappingState {
@@ -60,6 +67,7 @@ struct MappingState {
     std::vector<MappingHandle> handles;
     std::map<const void*, View> views;
     std::map<std::string, std::pair<void*, size_t>> hostViews;
+    uint64_t liveBytes = 0;
     std::optional<DWORD> failNextMapping;
     bool failNextView = false;
 };
@@ -96,6 +104,7 @@ MappingObject* NewObject(const std::string& name, size_t size) {
     auto* object = new MappingObject{name, fd, size};
 #endif
     State().liveObjects.insert(object);
+    State().liveBytes += size;
     if (!name.empty()) {
         State().named[name] = object;
     }
@@ -116,6 +125,25 @@ void* MapObject(const MappingObject& object, size_t offset, size_t length, bool 
 
 constexpr uintptr_t HandleStep = 4;
 
+// An object nothing holds any more goes, as on Windows.
+void ReleaseIfUnheld(MappingObject* object) {
+    MappingState& state = State();
+    if (object->handles > 0 || object->views > 0 || object->hostView || !state.liveObjects.contains(object)) {
+        return;
+    }
+#if defined(__EMSCRIPTEN__)
+    std::free(object->bytes);
+#else
+    close(object->fd);
+#endif
+    if (auto found = state.named.find(object->name); found != state.named.end() && found->second == object) {
+        state.named.erase(found);
+    }
+    state.liveObjects.erase(object);
+    state.liveBytes -= object->size;
+    delete object;
+}
+
 HANDLE NewHandle(MappingObject* object) {
     std::vector<MappingHandle>& handles = State().handles;
     size_t slot = 0;
@@ -126,6 +154,7 @@ HANDLE NewHandle(MappingObject* object) {
         handles.push_back({});
     }
     handles[slot] = {object, true};
+    ++object->handles;
     return reinterpret_cast<HANDLE>((slot + 1) * HandleStep);
 }
 
@@ -179,6 +208,14 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES, 
     if (size == 0) {
         return Fail(ErrorInvalidParameter);
     }
+    if (size > WinShim::LargestMapping || PageRounded(size) > WinShim::MostMappingBytes - state.liveBytes) {
+        WinShim::Detail::Refuse("CreateFileMappingA",
+                                "asked for " + std::to_string(size) + " bytes, with " +
+                                    std::to_string(state.liveBytes) + " mapped already, beyond the " +
+                                    std::to_string(WinShim::MostMappingBytes >> 20) + " MB of mappings a process gets",
+                                ErrorNotEnoughMemory);
+        return nullptr;
+    }
     MappingObject* object = NewObject(objectName, PageRounded(size));
     if (object == nullptr) {
         return Fail(ErrorNotEnoughMemory);
@@ -210,11 +247,13 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWOR
         return Fail(ErrorAccessDenied);
     }
     const bool copy = desiredAccess == FileMapCopy;
-    void* address = MapObject(*object, offset, length, copy || (desiredAccess & FileMapWrite) != 0, copy);
+    const bool writable = copy || (desiredAccess & FileMapWrite) != 0;
+    void* address = MapObject(*object, offset, length, writable, copy);
     if (address == nullptr) {
         return Fail(ErrorNotEnoughMemory);
     }
-    state.views[address] = {object, length};
+    state.views[address] = {object, length, writable};
+    ++object->views;
     return address;
 }
 
@@ -228,7 +267,10 @@ extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address) {
 #if !defined(__EMSCRIPTEN__)
     munmap(const_cast<void*>(address), found->second.length);
 #endif
+    MappingObject* object = found->second.object;
     state.views.erase(found);
+    --object->views;
+    ReleaseIfUnheld(object);
     return TRUE;
 }
 
@@ -239,10 +281,23 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE handle) {
         return FALSE;
     }
     mapping->open = false;
+    --mapping->object->handles;
+    ReleaseIfUnheld(mapping->object);
     return TRUE;
 }
 
 namespace WinShim {
+
+bool Detail::InWritableView(const void* address, size_t size) {
+    const std::map<const void*, View>& views = State().views;
+    auto after = views.upper_bound(address);
+    if (after == views.begin()) {
+        return false;
+    }
+    const auto& [begin, view] = *std::prev(after);
+    const size_t offset = static_cast<size_t>(static_cast<const char*>(address) - static_cast<const char*>(begin));
+    return view.writable && offset <= view.length && size <= view.length - offset;
+}
 
 int OpenMappingHandleCount(const std::string& name) {
     int count = 0;
@@ -289,6 +344,7 @@ void* HostView(const std::string& name, size_t bytes, bool create) {
     void* address = MapObject(*object, 0, object->size, true, false);
     if (address != nullptr) {
         state.hostViews[name] = {address, object->size};
+        object->hostView = true;
     }
     return address;
 }
@@ -316,6 +372,7 @@ void Detail::ResetMappings(bool dropMappings) {
         state.droppedObjects.push_back(object);
     }
     state.liveObjects.clear();
+    state.liveBytes = 0;
     state.named.clear();
     state.views.clear();
     // A handle a gauge kept now names nothing; its value may be handed out again.

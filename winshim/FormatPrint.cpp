@@ -1,7 +1,9 @@
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "winshim/Windows.h"
+#include "winshim/ShimState.h"
 
 // wsprintfA: %[-][#][0][width][.precision][h|l]type with the types c d i u x X
 // s p and %%. No floating point, no '+' or ' ' flags, no '*' widths, as on
@@ -11,6 +13,14 @@
 namespace {
 
 constexpr int MaximumOutput = 1024;
+constexpr DWORD ErrorInvalidParameter = 87;
+
+std::string Hex(const void* address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%0*zx", static_cast<int>(2 * sizeof address),
+                  static_cast<size_t>(reinterpret_cast<uintptr_t>(address)));
+    return text;
+}
 
 struct Output {
     char* buffer;
@@ -191,7 +201,10 @@ void Convert(Output& out, const Field& field, char type, va_list& arguments) {
 }  // namespace
 
 extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
-    Output out{buffer};
+    // Formatted here first: only a destination the caller may write for the
+    // whole text gets it.
+    char formatted[MaximumOutput + 1];
+    Output out{formatted};
     va_list arguments;
     va_start(arguments, format);
     while (*format != '\0') {
@@ -212,6 +225,14 @@ extern "C" int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...) {
         Convert(out, field, *format++, arguments);
     }
     va_end(arguments);
-    buffer[out.length] = '\0';
+    formatted[out.length] = '\0';
+    const size_t size = static_cast<size_t>(out.length) + 1;
+    if (!WinShim::Detail::CallerMayWrite(buffer, size)) {
+        WinShim::Detail::Refuse("wsprintfA", "was handed the destination " + Hex(buffer) + " for " + std::to_string(size) +
+                                                 " bytes, which is no memory the gauge may write",
+                                ErrorInvalidParameter);
+        return 0;
+    }
+    std::memcpy(buffer, formatted, size);
     return out.length;
 }

@@ -17,7 +17,27 @@ struct TimerInfo {
     UINT intervalMs;
     TIMERPROC routine;
     uint64_t dueMs;     // simulated clock time of its next firing
+    const void* setter; // the caller that set it (CallerChecks::caller), or null
 };
+
+// What the host tells the stand-in of the gauge calling it; any may be null.
+struct CallerChecks {
+    // Whether the gauge calling now may have a service write there.
+    bool (*mayWrite)(const void* address, size_t size);
+    // A call refused, with why ("was handed the destination 0x..."); the
+    // host says it in a line.
+    void (*refused)(const char* service, const std::string& why);
+    // Who calls now, kept with what the call sets up (timers); null for the host.
+    const void* (*caller)();
+};
+void SetCallerChecks(const CallerChecks& checks);
+
+// The stand-in's caps, those of the Windows the gauges were written for:
+// beyond them a call fails with the error Windows gave.
+inline constexpr size_t MostTimers = 10'000;               // USER objects of a process
+inline constexpr uint64_t LargestMapping = 512ull << 20;   // paging-file mappings, each
+inline constexpr uint64_t MostMappingBytes = 512ull << 20; // and all live ones together
+inline constexpr size_t MostHelpRequests = 256;            // kept until the host takes them
 
 struct HelpRequest {
     HWND owner;

@@ -1,26 +1,29 @@
 #include <algorithm>
-#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "winshim/ShimControl.h"
 #include "winshim/ShimState.h"
 
 namespace {
 
-struct Timer {
-    WinShim::TimerInfo info;
-    uint64_t order;  // creation order, to break ties between timers due together
-    bool live;
-};
+using TimerKey = std::pair<HWND, UINT_PTR>;
+using Due = std::pair<uint64_t, uint64_t>;  // due time, creation order
 
-// A list keeps every timer where it is while a timer routine adds or kills
-// others; killed timers are only marked and swept once no firing is under way.
+// Each timer is found by its creation order, by its window and id, and by when
+// it is due, each in logarithmic time, so that a gauge's many timers cost no
+// more than its few. A routine may add or kill timers while one fires: each
+// firing looks the next one up afresh.
 struct TimerState {
-    std::list<Timer> timers;
+    std::map<uint64_t, WinShim::TimerInfo> timers;  // by creation order
+    std::map<TimerKey, uint64_t> orderOf;
+    std::set<Due> schedule;
     uint64_t now = 0;
     uint64_t nextOrder = 0;
     UINT_PTR nextThreadTimerId = FirstThreadTimerId;
     bool failing = false;
-    int firingDepth = 0;
 
     // Thread timers get identifiers of the system's choosing; ours count up
     // from here, never the small numbers a gauge would ask for.
@@ -35,34 +38,21 @@ TimerState& State() {
 // Windows raises intervals below its minimum to 10 ms.
 constexpr UINT MinimumInterval = 10;
 constexpr DWORD ErrorInvalidWindowHandle = 1400;
+constexpr DWORD ErrorNoMoreUserHandles = 1158;
 
-Timer* Find(HWND window, UINT_PTR id) {
-    for (Timer& timer : State().timers) {
-        if (timer.live && timer.info.window == window && timer.info.id == id) {
-            return &timer;
-        }
-    }
-    return nullptr;
+// The creation order of the live timer of that window and id, if any.
+const uint64_t* Find(HWND window, UINT_PTR id) {
+    const auto found = State().orderOf.find({window, id});
+    return found != State().orderOf.end() ? &found->second : nullptr;
 }
 
-void Sweep() {
-    if (State().firingDepth == 0) {
-        State().timers.remove_if([](const Timer& timer) { return !timer.live; });
-    }
-}
-
-Timer* NextDue(uint64_t until) {
-    Timer* next = nullptr;
-    for (Timer& timer : State().timers) {
-        if (!timer.live || timer.info.dueMs > until) {
-            continue;
-        }
-        if (next == nullptr || timer.info.dueMs < next->info.dueMs ||
-            (timer.info.dueMs == next->info.dueMs && timer.order < next->order)) {
-            next = &timer;
-        }
-    }
-    return next;
+void Kill(uint64_t order) {
+    TimerState& state = State();
+    const auto found = state.timers.find(order);
+    const WinShim::TimerInfo& timer = found->second;
+    state.schedule.erase({timer.dueMs, order});
+    state.orderOf.erase({timer.window, timer.id});
+    state.timers.erase(found);
 }
 
 }  // namespace
@@ -82,27 +72,31 @@ extern "C" UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR timerId, UINT elapseMs
     if (window == nullptr && Find(nullptr, timerId) == nullptr) {
         id = state.nextThreadTimerId++;
     }
-    if (Timer* existing = Find(window, id)) {
-        existing->live = false;
+    if (const uint64_t* existing = Find(window, id)) {
+        Kill(*existing);
+    } else if (state.timers.size() >= WinShim::MostTimers) {
+        WinShim::Detail::Refuse("SetTimer",
+                                "would set a timer beyond the " + std::to_string(WinShim::MostTimers) +
+                                    " a process may have",
+                                ErrorNoMoreUserHandles);
+        return 0;
     }
-    UINT interval = std::max(elapseMs, MinimumInterval);
-    state.timers.push_back({
-        .info = {.window = window, .id = id, .intervalMs = interval, .routine = routine,
-                 .dueMs = state.now + interval},
-        .order = state.nextOrder++,
-        .live = true,
-    });
-    Sweep();
+    const UINT interval = std::max(elapseMs, MinimumInterval);
+    const uint64_t order = state.nextOrder++;
+    const WinShim::TimerInfo timer{.window = window, .id = id, .intervalMs = interval, .routine = routine,
+                                   .dueMs = state.now + interval, .setter = WinShim::Detail::Caller()};
+    state.timers.emplace(order, timer);
+    state.orderOf.emplace(TimerKey{window, id}, order);
+    state.schedule.insert({timer.dueMs, order});
     return id;
 }
 
 extern "C" BOOL WINAPI KillTimer(HWND window, UINT_PTR timerId) {
-    Timer* timer = Find(window, timerId);
-    if (timer == nullptr) {
+    const uint64_t* order = Find(window, timerId);
+    if (order == nullptr) {
         return FALSE;
     }
-    timer->live = false;
-    Sweep();
+    Kill(*order);
     return TRUE;
 }
 
@@ -124,15 +118,20 @@ void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
                   const std::function<void(const TimerInfo& timer, DWORD now)>& dispatch) {
     TimerState& state = State();
     const uint64_t until = state.now + ms;
-    ++state.firingDepth;
-    while (Timer* timer = NextDue(until)) {
-        state.now = timer->info.dueMs;
+    while (!state.schedule.empty() && state.schedule.begin()->first <= until) {
+        // Re-armed before it runs, so that the routine may kill or replace it;
+        // the schedule's node is reused, so that a tick allocates nothing.
+        auto node = state.schedule.extract(state.schedule.begin());
+        const uint64_t order = node.value().second;
+        TimerInfo& timer = state.timers.at(order);
+        state.now = timer.dueMs;
+        timer.dueMs += timer.intervalMs;
+        node.value().first = timer.dueMs;
+        state.schedule.insert(std::move(node));
+        const TimerInfo info = timer;
         if (onTime) {
             onTime(state.now);
         }
-        // Re-armed before it runs, so that the routine may kill or replace it.
-        timer->info.dueMs += timer->info.intervalMs;
-        const TimerInfo info = timer->info;
         if (info.routine != nullptr) {
             if (dispatch) {
                 dispatch(info, static_cast<DWORD>(state.now));
@@ -141,8 +140,6 @@ void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
             }
         }
     }
-    --state.firingDepth;
-    Sweep();
     if (state.now != until) {
         state.now = until;
         if (onTime) {
@@ -157,31 +154,29 @@ uint64_t Now() {
 
 std::vector<TimerInfo> LiveTimers() {
     std::vector<TimerInfo> live;
+    live.reserve(State().timers.size());
     VisitLiveTimers([&](const TimerInfo& timer) { live.push_back(timer); });
     return live;
 }
 
 size_t LiveTimerCount() {
-    size_t count = 0;
-    VisitLiveTimers([&](const TimerInfo&) { ++count; });
-    return count;
+    return State().timers.size();
 }
 
 void VisitLiveTimers(const std::function<void(const TimerInfo& timer)>& visit) {
-    for (const Timer& timer : State().timers) {
-        if (timer.live) {
-            visit(timer.info);
-        }
+    for (const auto& [order, timer] : State().timers) {
+        visit(timer);
     }
 }
 
 void Detail::KillWindowTimers(HWND window) {
-    for (Timer& timer : State().timers) {
-        if (timer.info.window == window) {
-            timer.live = false;
+    TimerState& state = State();
+    for (auto timer = state.timers.begin(); timer != state.timers.end();) {
+        const uint64_t order = (timer++)->first;
+        if (state.timers.at(order).window == window) {
+            Kill(order);
         }
     }
-    Sweep();
 }
 
 void Detail::ResetTimers() {

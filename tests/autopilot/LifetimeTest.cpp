@@ -47,7 +47,7 @@ protected:
     void WatchServices() {
         moments = &seen;
         hostServices = host.Services();
-        PanelServiceTable& table = host.Services();
+        PanelServiceTable table = host.Services();
         table.installElements = [](ElementCommon* root, ModuleHandle module) HOSTCALL {
             Note("InstallElements");
             hostServices.installElements(root, module);
@@ -64,11 +64,12 @@ protected:
             Note("SendKeyEvent");
             hostServices.sendKeyEvent(event, value);
         };
+        host.SetServices(table);
     }
 
     void TearDown() override {
         if (moments == &seen) {
-            host.Services() = hostServices;
+            host.SetServices(hostServices);
             moments = nullptr;
         }
         AutopilotFixture::TearDown();

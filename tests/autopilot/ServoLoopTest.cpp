@@ -258,14 +258,17 @@ TEST_F(AutopilotFixture, EngagedRunLooksUpItsVariablesInOrder) {
     static VariableService hostLookup = nullptr;
     seen = &tokens;
     hostLookup = host.Services().lookupVariable;
-    host.Services().lookupVariable = [](ModuleVariable* variable) HOSTCALL {
+    PanelServiceTable watching = host.Services();
+    watching.lookupVariable = [](ModuleVariable* variable) HOSTCALL {
         seen->push_back(variable->token);
         hostLookup(variable);
     };
+    host.SetServices(watching);
     RunAt(10.5);
     host.SetVariable(AutopilotStateToken, 0.0);
     RunAt(11.0);
-    host.Services().lookupVariable = hostLookup;
+    watching.lookupVariable = hostLookup;
+    host.SetServices(watching);
     EXPECT_EQ(tokens, (std::vector<int32_t>{604, 103, 107, 84, 78, 80, 353, 148, 183, 218, 253, 604, 103}));
 }
 

@@ -116,13 +116,16 @@ TEST_F(StationSelector, SendsTheStepEventBeforeTheSelectionChanges) {
     watchedNumber = &StationNumber();
     selectionAtEvent.clear();
     hostSendKeyEvent = host.Services().sendKeyEvent;
-    host.Services().sendKeyEvent = WatchingSendKeyEvent;
+    PanelServiceTable watching = host.Services();
+    watching.sendKeyEvent = WatchingSendKeyEvent;
+    host.SetServices(watching);
     ClickNext();
     ClickNext();
     ClickPrevious();
     ClickPrevious();
     ClickPrevious();
-    host.Services().sendKeyEvent = hostSendKeyEvent;
+    watching.sendKeyEvent = hostSendKeyEvent;
+    host.SetServices(watching);
     EXPECT_EQ(selectionAtEvent, (std::vector<double>{0, 1, 2, 1, 0}));
     EXPECT_EQ(host.KeyEvents(), std::vector<KeyEventRecord>(5, StationStep));
     EXPECT_EQ(StationIndexValue(), 19);

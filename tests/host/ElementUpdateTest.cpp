@@ -1,6 +1,9 @@
+#include <csignal>
 #include <cstring>
 
 #include "host/Bitmaps.h"
+#include "host/GaugeGuard.h"
+#include "host/ModuleMemory.h"
 #include "tests/host/HostTestGauge.h"
 
 namespace {
@@ -172,6 +175,32 @@ TEST_F(ElementUpdate, KillTakesBackTheBitmapsAndTextBuffers) {
     EXPECT_EQ(Copied(ElementRecord<StaticImageElement>(OverlayIndex).loadedImage), nullptr);
     EXPECT_EQ(Copied(ElementRecord<StringElement>(StringIndex).text), nullptr);
     EXPECT_FALSE(host.MouseListRegistered());
+}
+
+// What the host hands the gauge to read, a write faults in the gauge's call
+// instead of landing: its bitmap records, drawn or not, and the service table.
+TEST_F(ElementUpdate, TheBitmapRecordsAndTheServiceTableAreReadOnlyToTheGauge) {
+    InstallAndUpdate();
+    auto* face = static_cast<LoadedBitmap*>(Copied(ElementRecord<StaticImageElement>(FaceIndex).loadedImage));
+    ASSERT_NE(host.Bitmap(face->resourceId), nullptr);  // drawn: its pixels decoded
+    auto* overlay = static_cast<LoadedBitmap*>(Copied(ElementRecord<StaticImageElement>(OverlayIndex).loadedImage));
+    auto* table = const_cast<PanelServiceTable*>(&host.Services());
+    const ModuleMemory none;
+    struct Write {
+        const char* what;
+        volatile int32_t* at;
+    } writes[] = {{"face", &face->width}, {"overlay", &overlay->height},
+                  {"service table", reinterpret_cast<volatile int32_t*>(table)}};
+    for (const Write& write : writes) {
+        SCOPED_TRACE(write.what);
+        const int32_t before = *write.at;
+        auto call = [&] { *write.at = before + 1; };
+        GaugeGuard::Fault fault;
+        EXPECT_FALSE(GaugeGuard::RunCall(call, none, fault));
+        EXPECT_EQ(fault.signal, SIGSEGV);
+        EXPECT_EQ(*write.at, before);
+    }
+    EXPECT_EQ(host.Bitmap(face->resourceId)->width, face->width);
 }
 
 TEST_F(ElementUpdate, QueryAndGenerateHandTheirValuesThrough) {

@@ -182,6 +182,24 @@ TEST_F(PanelTest, TwoAutopilotsKeepOneServoTimer) {
     EXPECT_FALSE(Gauge(0).host->KeyEvents().empty());
 }
 
+// A timer whose routine is none of its gauge's code is blamed on the gauge
+// that set it, once, and killed; the rest of the panel goes on.
+TEST_F(PanelTest, AGaugesTimerAtNoCodeIsBlamedOnItOnceAndKilled) {
+    Open("[Window00]\n"
+         "gauge00=hostile-garbage-timer, 0, 0, 100\n"
+         "gauge01=dravelo, 200, 0, 200\n");
+    // That test gauge has no initialize routine, which the opening says.
+    panel.TakeErrors();
+    ASSERT_EQ(WinShim::LiveTimerCount(), 1u);
+    panel.AdvanceTime(200);
+    panel.AdvanceTime(200);
+    const std::vector<std::string> errors = panel.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u) << JoinLines(errors);
+    EXPECT_TRUE(errors[0].starts_with("hostile-garbage-timer.so: the routine of timer 100, 0x")) << errors[0];
+    EXPECT_EQ(WinShim::LiveTimerCount(), 0u);
+    panel.Update();
+}
+
 TEST_F(PanelTest, AMissingGaugeIsAPlaceholderWithOneWarning) {
     Open("[Window00]\n"
          "size_mm=600,300\n"

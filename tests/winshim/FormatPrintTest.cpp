@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
+#include "winshim/ShimControl.h"
 #include "winshim/Windows.h"
 
 namespace {
@@ -62,6 +64,41 @@ TEST(FormatPrint, NoFloatingPointAnUnknownConversionPrintsItsLetter) {
     char buffer[64];
     wsprintfA(buffer, "%f %d", 3);
     EXPECT_STREQ(buffer, "f 3");
+}
+
+// What the host's checks allow of the caller: here one buffer, and any
+// writable view it mapped.
+char allowed[16];
+std::vector<std::string> refusals;
+
+TEST(FormatPrint, WritesOnlyWhereTheCallerMayWriteTheWholeText) {
+    refusals.clear();
+    WinShim::SetCallerChecks({
+        .mayWrite = [](const void* address, size_t size) {
+            const auto* at = static_cast<const char*>(address);
+            return at >= allowed && at <= allowed + sizeof allowed && size <= sizeof allowed - (at - allowed);
+        },
+        .refused = [](const char* service, const std::string& why) { refusals.push_back(service + (" " + why)); },
+    });
+    EXPECT_EQ(wsprintfA(allowed, "%d", 42), 2);
+    EXPECT_STREQ(allowed, "42");
+    char other[16] = "untouched";
+    EXPECT_EQ(wsprintfA(other, "%d", 42), 0);
+    EXPECT_STREQ(other, "untouched");
+    EXPECT_EQ(GetLastError(), 87u);
+    // A text that would run past the end is refused whole.
+    EXPECT_EQ(wsprintfA(allowed + 10, "%s", "too long"), 0);
+    EXPECT_STREQ(allowed + 10, "");
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_NE(refusals[0].find("wsprintfA was handed the destination 0x"), std::string::npos) << refusals[0];
+
+    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 64, nullptr);
+    auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    EXPECT_EQ(wsprintfA(view, "%s", "mapped"), 6);
+    EXPECT_STREQ(view, "mapped");
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    WinShim::SetCallerChecks({});
 }
 
 TEST(FormatPrint, WritesAtMost1024CharactersAndTheNul) {

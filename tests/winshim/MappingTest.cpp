@@ -122,6 +122,37 @@ TEST_F(Mapping, NamedBlocksLiveUntilTheHostDropsThem) {
     EXPECT_EQ(fresh[3], 0);
 }
 
+// As on Windows, a block goes once no handle or view holds it.
+TEST_F(Mapping, ANamedBlockGoesWithItsLastHandleAndView) {
+    HANDLE first = Create();
+    int32_t* view = View(first);
+    view[3] = 9;
+    CloseHandle(first);
+    HANDLE again = Create();
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    CloseHandle(again);
+    UnmapViewOfFile(view);
+    HANDLE fresh = Create();
+    EXPECT_EQ(GetLastError(), 0u);
+    EXPECT_EQ(View(fresh)[3], 0);
+}
+
+TEST_F(Mapping, SizesAreCappedEachAndAllTogether) {
+    const DWORD most = static_cast<DWORD>(WinShim::LargestMapping);
+    EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 1, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), 8u);
+    EXPECT_EQ(Create(nullptr, most + 1), nullptr);
+    HANDLE first = Create(nullptr, most / 2 + 4096);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Create(nullptr, most / 2), nullptr);
+    EXPECT_EQ(GetLastError(), 8u);
+    // Closed, the first no longer counts.
+    CloseHandle(first);
+    HANDLE second = Create(nullptr, most / 2);
+    EXPECT_NE(second, nullptr);
+    CloseHandle(second);
+}
+
 TEST_F(Mapping, LastErrorBelongsToEachThread) {
     Create();
     Create();

@@ -130,6 +130,33 @@ TEST_F(Timers, ARoutineMayKillOrStartTimers) {
     EXPECT_EQ(FiredIds(), (std::vector<UINT_PTR>{1, 3, 1}));
 }
 
+TEST_F(Timers, AProcessHasAtMostTenThousandAndAReplacementCountsOnce) {
+    const UINT_PTR first = SetTimer(nullptr, 0, 1000, NoteFiring);
+    for (size_t k = 1; k < WinShim::MostTimers; ++k) {
+        ASSERT_NE(SetTimer(nullptr, 0, 1000, NoteFiring), 0u);
+    }
+    EXPECT_EQ(SetTimer(main, 1, 1000, NoteFiring), 0u);
+    EXPECT_EQ(GetLastError(), 1158u);
+    EXPECT_EQ(SetTimer(nullptr, first, 500, NoteFiring), first);
+    EXPECT_EQ(WinShim::LiveTimerCount(), WinShim::MostTimers);
+    EXPECT_TRUE(KillTimer(nullptr, first));
+    EXPECT_EQ(SetTimer(main, 1, 1000, NoteFiring), 1u);
+    WinShim::AdvanceClock(1000);
+    EXPECT_EQ(firings.size(), WinShim::MostTimers);
+}
+
+TEST_F(Timers, EachKeepsWhoSetIt) {
+    static int gauge = 0;
+    WinShim::SetCallerChecks({.caller = [] { return static_cast<const void*>(&gauge); }});
+    SetTimer(main, 1, 55, NoteFiring);
+    WinShim::SetCallerChecks({});
+    SetTimer(main, 2, 55, NoteFiring);
+    const std::vector<WinShim::TimerInfo> live = WinShim::LiveTimers();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].setter, &gauge);
+    EXPECT_EQ(live[1].setter, nullptr);
+}
+
 TEST_F(Timers, IntervalsBelowTenMillisecondsAreRaised) {
     SetTimer(main, 1, 0, NoteFiring);
     WinShim::AdvanceClock(30);

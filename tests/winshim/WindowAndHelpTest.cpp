@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "winshim/ShimControl.h"
 
 namespace {
@@ -33,6 +35,21 @@ TEST_F(WindowAndHelp, HelpRequestsAreRecordedAndAnswered) {
     EXPECT_EQ(requests[0].data, 0u);
     WinShim::ClearHelpRequests();
     EXPECT_TRUE(WinShim::HelpRequests().empty());
+}
+
+// Kept until the host takes them, up to a number; a path no longer than Windows'.
+TEST_F(WindowAndHelp, HelpRequestsAreCapped) {
+    for (size_t k = 0; k < WinShim::MostHelpRequests; ++k) {
+        ASSERT_EQ(WinHelpA(nullptr, "gauges/KESTOR.TRIAD.HLP", HELP_CONTENTS, 0), TRUE);
+    }
+    EXPECT_EQ(WinHelpA(nullptr, "gauges/KESTOR.TRIAD.HLP", HELP_CONTENTS, 0), FALSE);
+    EXPECT_EQ(GetLastError(), 8u);
+    EXPECT_EQ(WinShim::HelpRequests().size(), WinShim::MostHelpRequests);
+    WinShim::ClearHelpRequests();
+    const std::string longPath(261, 'a');
+    EXPECT_EQ(WinHelpA(nullptr, longPath.c_str(), HELP_CONTENTS, 0), FALSE);
+    EXPECT_EQ(GetLastError(), 206u);
+    EXPECT_EQ(WinHelpA(nullptr, longPath.substr(1).c_str(), HELP_CONTENTS, 0), TRUE);
 }
 
 }  // namespace
