@@ -6,12 +6,18 @@
 #include <ucontext.h>
 
 #include <alloca.h>
+#include <pthread.h>
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include <thread>
+
 #include "host/ModuleMemory.h"
+#include "host/WatchPage.h"
 
 namespace GaugeGuard {
 
@@ -23,13 +29,9 @@ constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr int FaultJump = 1;
 constexpr int ReturnJump = 2;
 constexpr uint32_t DefaultBudgetMs = 10000;
-// How often the watchdog looks again while host code runs past the budget.
-constexpr uint32_t HostRetryMs = 10;
-// After an overrun inside a nested call, what the calls around it have left.
-constexpr uint32_t OuterGraceMs = 200;
-// Services call back into the gauge (update -> element callbacks), rarely
-// deeper than two; beyond this a call runs under the guards around it.
-constexpr int MostNested = 16;
+// Host code a gauge called gets this many budgets more before an overrun cuts
+// it short too.
+constexpr uint32_t HostBudgets = 4;
 constexpr size_t AlternateStackSize = 64 * 1024;
 // Stack left unused between the guard's own frame and the gauge's: a gauge
 // that writes past its frame (a smashed buffer) hits it before it reaches the
@@ -39,27 +41,36 @@ constexpr unsigned char GapPattern = 0xA7;
 
 struct Frame {
     sigjmp_buf jump;
-    const ModuleMemory* memory;
     Fault* fault;
 };
 
-Frame* frames[MostNested];
+Frame* outermost = nullptr;
+const ModuleMemory* volatile runningMemory = nullptr;
+const char* volatile runningWhat = nullptr;
+volatile int runningIndex = -1;
 volatile sig_atomic_t depth = 0;
-volatile sig_atomic_t hostRetries = 0;
+volatile sig_atomic_t announcedOverrun = 0;
+// When an overrun signal first found host code running, and in which call.
+volatile uint32_t hostSerial = 0;
+int64_t hostSinceMs = 0;
 uint32_t budgetMs = DefaultBudgetMs;
+// The routine text last copied into the watch page.
+const char* publishedWhat = nullptr;
+char actRoutine[WatchPage::RoutineBytes];
 struct sigaction previous[std::size(FaultSignals)];
 alignas(16) char alternateStack[AlternateStackSize];
+alignas(16) const unsigned char gapPattern[StackGap] = {
+#define GAP8 GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern
+#define GAP64 GAP8, GAP8, GAP8, GAP8, GAP8, GAP8, GAP8, GAP8
+    GAP64, GAP64, GAP64, GAP64
+#undef GAP64
+#undef GAP8
+};
 
-void Arm(uint32_t milliseconds) {
-    itimerval timer{};
-    timer.it_value.tv_sec = milliseconds / 1000;
-    timer.it_value.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
-    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
-}
-
-void Disarm() {
-    const itimerval off{};
-    setitimer(ITIMER_VIRTUAL, &off, nullptr);
+int64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 uintptr_t ProgramCounter(const void* context) {
@@ -77,10 +88,11 @@ uintptr_t ProgramCounter(const void* context) {
 }
 
 [[noreturn]] void JumpOut(int signal, uintptr_t pc, uintptr_t address) {
-    Frame* frame = frames[depth - 1];
-    frame->fault->signal = signal;
-    frame->fault->pc = pc;
-    frame->fault->address = address;
+    Fault& fault = *outermost->fault;
+    fault.signal = signal;
+    fault.pc = pc;
+    fault.address = address;
+    fault.routine = {runningWhat, runningIndex};
     // The jump does not restore the mask, so the signals the handler blocks
     // are let through again here.
     sigset_t blocked;
@@ -90,7 +102,7 @@ uintptr_t ProgramCounter(const void* context) {
     }
     sigaddset(&blocked, SIGVTALRM);
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    siglongjmp(frame->jump, FaultJump);
+    siglongjmp(outermost->jump, FaultJump);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -108,19 +120,59 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     JumpOut(signal, ProgramCounter(context), addressed ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
 }
 
-void OnAlarm(int, siginfo_t*, void* context) {
+void OnOverrun(int, siginfo_t*, void* context) {
     if (depth == 0) {
+        // Code the guard cannot jump out of (a native module's constructors):
+        // the signal has ended any system call it waited in, and its loading
+        // fails.
+        announcedOverrun = WatchPage::Current().loading != 0;
         return;
     }
     const uintptr_t pc = ProgramCounter(context);
-    // Host code gets four budgets more before it is cut short too.
-    const uint32_t mostRetries = 4 * budgetMs / HostRetryMs + 1;
-    if (frames[depth - 1]->memory->IsCode(reinterpret_cast<const void*>(pc)) ||
-        static_cast<uint32_t>(hostRetries) >= mostRetries) {
+    if (runningMemory->IsCode(reinterpret_cast<const void*>(pc))) {
         JumpOut(SIGVTALRM, pc, 0);
     }
-    hostRetries = hostRetries + 1;
-    Arm(HostRetryMs);
+    const uint32_t serial = WatchPage::Current().callSerial;
+    if (hostSerial != serial) {
+        hostSerial = serial;
+        hostSinceMs = NowMs();
+    } else if (NowMs() - hostSinceMs >= static_cast<int64_t>(HostBudgets) * budgetMs) {
+        JumpOut(SIGVTALRM, pc, 0);
+    }
+}
+
+// Without a supervisor, a thread of the process's own watches the page. It
+// looks a few times a budget, sleeping between, and the calls it watches make
+// no system call to wake it.
+void Watch(pthread_t target) {
+    const WatchPage::Page& page = WatchPage::Current();
+    uint32_t seen = page.callSerial;
+    int64_t since = NowMs();
+    for (;;) {
+        const uint32_t budget = budgetMs;
+        const uint32_t tick = std::clamp<uint32_t>(budget / 8, 5, 250);
+        timespec pause{static_cast<time_t>(tick / 1000), static_cast<long>(tick % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+        const uint32_t serial = page.callSerial;
+        const int64_t now = NowMs();
+        if (serial != seen || (serial & 1) == 0) {
+            seen = serial;
+            since = now;
+        } else if (now - since >= budget) {
+            pthread_kill(target, SIGVTALRM);
+        }
+    }
+}
+
+void StartWatchdog() {
+    std::thread(Watch, pthread_self()).detach();
+}
+
+// A child forked after the first call has no thread but the one that forked.
+void RestartWatchdog() {
+    if (!WatchPage::Supervised()) {
+        StartWatchdog();
+    }
 }
 
 void InstallOnce() {
@@ -131,6 +183,7 @@ void InstallOnce() {
                 budgetMs = static_cast<uint32_t>(value);
             }
         }
+        WatchPage::Current().budgetMs = budgetMs;
         // A stack of its own for the handler: the gauge may have used up its
         // stack, or pointed the stack register anywhere. One set up before
         // (a sanitizer's) serves as well.
@@ -149,12 +202,38 @@ void InstallOnce() {
         for (size_t k = 0; k < std::size(FaultSignals); ++k) {
             sigaction(FaultSignals[k], &action, &previous[k]);
         }
-        action.sa_sigaction = OnAlarm;
+        action.sa_sigaction = OnOverrun;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
         sigaction(SIGVTALRM, &action, nullptr);
+        if (!WatchPage::Supervised()) {
+            StartWatchdog();
+        }
+        pthread_atfork(nullptr, nullptr, RestartWatchdog);
         return true;
     }();
     (void)installed;
+}
+
+void CopyText(char* to, size_t size, const char* from) {
+    size_t k = 0;
+    for (; k + 1 < size && from[k] != '\0'; ++k) {
+        to[k] = from[k];
+    }
+    to[k] = '\0';
+}
+
+// Tells the page which routine runs now; the texts are copied only when they
+// change.
+void Publish(WatchPage::Page& page, const ModuleMemory& memory, Routine routine) {
+    if (routine.what != publishedWhat) {
+        publishedWhat = routine.what;
+        CopyText(page.routine, sizeof page.routine, routine.what);
+    }
+    page.routineIndex = routine.index;
+    const std::string& name = memory.Name();
+    if (std::strncmp(page.gauge, name.c_str(), sizeof page.gauge - 1) != 0) {
+        CopyText(page.gauge, sizeof page.gauge, name.c_str());
+    }
 }
 
 // What a gauge may have left changed that the jump buffer does not hold: the
@@ -184,49 +263,57 @@ void RestoreMachineState([[maybe_unused]] const MachineState& state) {
 #endif
 }
 
-bool GapIntact(const unsigned char* gap) {
-    for (size_t k = 0; k < StackGap; ++k) {
-        if (gap[k] != GapPattern) {
-            return false;
-        }
-    }
+
+// Calls the gauge makes back into itself through a service only say which
+// routine runs: the outermost call's jump point serves them.
+bool RunNested(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine) {
+    WatchPage::Page& page = WatchPage::Current();
+    const ModuleMemory* outerMemory = runningMemory;
+    const Routine outer{runningWhat, runningIndex};
+    runningMemory = &memory;
+    runningWhat = routine.what;
+    runningIndex = routine.index;
+    Publish(page, memory, routine);
+    call(context);
+    runningMemory = outerMemory;
+    runningWhat = outer.what;
+    runningIndex = outer.index;
+    Publish(page, *outerMemory, outer);
     return true;
 }
 
 }  // namespace
 
-// index is kept in memory: a gauge that smashed the frames of the calls
-// between may hand back garbage in the registers those restore.
-bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory, Fault& fault) {
+bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine, Fault& fault) {
 #if defined(__EMSCRIPTEN__)
     // WebAssembly has no signals to catch a fault by, a trap ends the page's
     // call whatever the host does, and its longjmp is a script exception:
     // the call is made directly.
-    (void)memory, (void)fault;
+    (void)memory, (void)routine, (void)fault;
     call(context);
     return true;
 #else
-    InstallOnce();
-    const volatile int index = depth;
-    if (index >= MostNested) {
-        call(context);
-        return true;
+    if (depth > 0) {
+        return RunNested(call, context, memory, routine);
     }
+    InstallOnce();
+    WatchPage::Page& page = WatchPage::Current();
     Frame frame;
-    frame.memory = &memory;
     frame.fault = &fault;
     auto* volatile gap = static_cast<unsigned char*>(alloca(StackGap));
-    std::memset(gap, GapPattern, StackGap);
+    std::memcpy(gap, gapPattern, StackGap);
     const MachineState machine = SaveMachineState();
+    const uint32_t acts = page.actSerial;
+    runningMemory = &memory;
+    runningWhat = routine.what;
+    runningIndex = routine.index;
+    Publish(page, memory, routine);
     const int jumped = sigsetjmp(frame.jump, 0);
     if (jumped == 0) {
-        frames[index] = &frame;
+        outermost = &frame;
+        page.callSerial = page.callSerial + 1;
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        depth = index + 1;
-        if (index == 0) {
-            hostRetries = 0;
-            Arm(budgetMs);
-        }
+        depth = 1;
         call(context);
         // Back through the jump buffer even on a plain return: it restores
         // the stack pointer and the registers the gauge had to keep, which
@@ -234,19 +321,23 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
         siglongjmp(frame.jump, ReturnJump);
     }
     RestoreMachineState(machine);
-    if (index == 0) {
-        Disarm();
-    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    depth = index;
-    if (jumped == FaultJump) {
-        if (index > 0 && fault.signal == SIGVTALRM) {
-            Arm(OuterGraceMs);
-        }
+    depth = 0;
+    page.callSerial = page.callSerial + 1;
+    if (page.actSerial != acts) {
+        fault.signal = RefusedAct;
+        // The page is the gauge's to scribble on too: its texts are taken
+        // bounded.
+        CopyText(actRoutine, sizeof actRoutine, page.actRoutine);
+        fault.routine = {actRoutine[0] != '\0' ? actRoutine : routine.what, page.actRoutineIndex};
+        fault.act = std::string(page.act, strnlen(page.act, sizeof page.act));
         return false;
     }
-    if (!GapIntact(gap)) {
-        fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap)};
+    if (jumped == FaultJump) {
+        return false;
+    }
+    if (std::memcmp(gap, gapPattern, StackGap) != 0) {
+        fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap), routine, {}};
         return false;
     }
     return true;
@@ -256,6 +347,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
 void SetBudget(uint32_t milliseconds) {
     InstallOnce();
     budgetMs = milliseconds > 0 ? milliseconds : DefaultBudgetMs;
+    WatchPage::Current().budgetMs = budgetMs;
 }
 
 uint32_t Budget() {
@@ -267,10 +359,52 @@ bool Inside() {
     return depth > 0;
 }
 
+bool RunAnnounced(void (*call)(void* context), void* context, const std::string& gauge, Routine routine, Fault& fault) {
+#if !defined(__EMSCRIPTEN__)
+    InstallOnce();
+    WatchPage::Page& page = WatchPage::Current();
+    CopyText(page.gauge, sizeof page.gauge, gauge.c_str());
+    publishedWhat = routine.what;
+    CopyText(page.routine, sizeof page.routine, routine.what);
+    page.routineIndex = routine.index;
+    const uint32_t acts = page.actSerial;
+    announcedOverrun = 0;
+    page.loading = 1;
+    page.callSerial = page.callSerial + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    call(context);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    page.callSerial = page.callSerial + 1;
+    page.loading = 0;
+    if (page.actSerial != acts) {
+        CopyText(actRoutine, sizeof actRoutine, page.actRoutine);
+        fault = {RefusedAct, 0, 0, {routine.what, routine.index}, std::string(page.act, strnlen(page.act, sizeof page.act))};
+        return false;
+    }
+    if (announcedOverrun != 0) {
+        fault = {SIGVTALRM, 0, 0, {routine.what, routine.index}, {}};
+        return false;
+    }
+#else
+    (void)gauge, (void)routine, (void)fault;
+    call(context);
+#endif
+    return true;
+}
+
+void Prepare() {
+#if !defined(__EMSCRIPTEN__)
+    InstallOnce();
+#endif
+}
+
 std::string Describe(const Fault& fault, const ModuleMemory& memory) {
     if (fault.signal == SIGVTALRM) {
-        return "ran past its time budget of " + std::to_string(budgetMs) + " ms (stopped at " +
-               memory.Where(fault.pc) + ")";
+        const std::string ran = "ran past its time budget of " + std::to_string(budgetMs) + " ms";
+        return fault.pc == 0 ? ran : ran + " (stopped at " + memory.Where(fault.pc) + ")";
+    }
+    if (fault.signal == RefusedAct) {
+        return "tried to " + fault.act + ": refused";
     }
     if (fault.signal == StackOverwrite) {
         return "wrote past its own stack frame into the host's";

@@ -33,12 +33,20 @@ struct Page {
     // Counted up by whoever refused an act of the running gauge (the
     // confinement's trap handler, or the supervisor), after writing act.
     volatile uint32_t actSerial;
-    // The gauge's file name and the routine of the current (or last)
-    // outermost call: "dravelo.so", "GaugeUpdate".
+    // 1 while the system's loader runs a native module's constructors: it
+    // opens and maps the module's files itself meanwhile.
+    volatile uint32_t loading;
+    // What routine numbers (an element, a timer), or -1.
+    volatile int32_t routineIndex;
+    // The gauge's file name and the routine running in it now (or last):
+    // "dravelo.so", "GaugeUpdate".
     char gauge[GaugeBytes];
     char routine[RoutineBytes];
-    // What was refused: "start a program", "open a socket".
+    // What was refused: "start a program", "open a socket", and in which
+    // routine (the page's routine and routineIndex at the time).
     char act[ActBytes];
+    char actRoutine[RoutineBytes];
+    int32_t actRoutineIndex;
 };
 
 // The page of this process: the supervisor's when GAUGE_WATCH_FD names one,
