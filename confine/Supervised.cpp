@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "confine/FilePlan.h"
@@ -149,5 +150,6 @@ void RunConfined(int argc, char** argv, const char* const* program) {
     close(ends[1]);
     const int listener = ReceiveDescriptor(ends[0]);
     close(ends[0]);
-    std::exit(Supervise({child, listener, page, program != nullptr ? 1 : 0, Name}));
+    const bool emulated = program != nullptr && std::string_view(program[0]).ends_with("qemu-i386");
+    std::exit(Supervise({child, listener, page, program != nullptr ? 1 : 0, emulated, Name}));
 }

@@ -81,9 +81,6 @@ void Refuse(WatchPage::Page& page, std::string_view act) {
     const size_t length = std::min(act.size(), sizeof page.act - 1);
     std::memcpy(page.act, act.data(), length);
     page.act[length] = '\0';
-    std::memcpy(page.actRoutine, page.routine, sizeof page.actRoutine);
-    page.actRoutine[sizeof page.actRoutine - 1] = '\0';
-    page.actRoutineIndex = page.routineIndex;
     __atomic_add_fetch(&page.actSerial, 1, __ATOMIC_SEQ_CST);
 }
 
@@ -98,9 +95,10 @@ void Answer(const Supervision& supervision, int& launchesLeft) {
         const std::string_view called = name != nullptr ? name : "";
         CallAnswer answer{false, {}};
         const bool launch = (called == "execve" || called == "execveat") && launchesLeft > 0;
+        const bool emulators = called == "exit" || called == "exit_group" || called == "rt_sigaction";
         if (launch) {
             --launchesLeft;
-        } else {
+        } else if (!emulators || !supervision.emulated) {
             uint64_t arguments[6];
             std::copy(std::begin(request->data.args), std::end(request->data.args), arguments);
             const WatchPage::Page& page = *supervision.page;

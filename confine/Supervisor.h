@@ -17,6 +17,10 @@ struct Supervision {
     int listener;                 // the filter's listener, or -1
     WatchPage::Page* page;
     int launchesLeft;             // program starts allowed: the launcher's own exec of the emulator
+    // Whether the bench runs under the emulator, which ends the process and
+    // handles signals for its guest with calls of its own: those pass, as
+    // it cannot go on when they are refused.
+    bool emulated;
     std::string name;             // "gauge-bench", for lines about the bench itself
 };
 

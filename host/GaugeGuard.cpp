@@ -56,7 +56,8 @@ int64_t hostSinceMs = 0;
 uint32_t budgetMs = DefaultBudgetMs;
 // The routine text last copied into the watch page.
 const char* publishedWhat = nullptr;
-char actRoutine[WatchPage::RoutineBytes];
+// The innermost routine an act was refused in, when it was a nested one.
+Routine actBlamed{};
 struct sigaction previous[std::size(FaultSignals)];
 alignas(16) char alternateStack[AlternateStackSize];
 alignas(16) const unsigned char gapPattern[StackGap] = {
@@ -265,20 +266,24 @@ void RestoreMachineState([[maybe_unused]] const MachineState& state) {
 
 
 // Calls the gauge makes back into itself through a service only say which
-// routine runs: the outermost call's jump point serves them.
+// routine runs: the outermost call's jump point serves them, and the watch
+// page keeps naming the outermost routine. An act refused while one ran is
+// blamed on it.
 bool RunNested(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine) {
-    WatchPage::Page& page = WatchPage::Current();
+    const WatchPage::Page& page = WatchPage::Current();
     const ModuleMemory* outerMemory = runningMemory;
     const Routine outer{runningWhat, runningIndex};
+    const uint32_t acts = page.actSerial;
     runningMemory = &memory;
     runningWhat = routine.what;
     runningIndex = routine.index;
-    Publish(page, memory, routine);
     call(context);
+    if (page.actSerial != acts && actBlamed.what == nullptr) [[unlikely]] {
+        actBlamed = routine;
+    }
     runningMemory = outerMemory;
     runningWhat = outer.what;
     runningIndex = outer.index;
-    Publish(page, *outerMemory, outer);
     return true;
 }
 
@@ -307,6 +312,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     runningMemory = &memory;
     runningWhat = routine.what;
     runningIndex = routine.index;
+    actBlamed = {};
     Publish(page, memory, routine);
     const int jumped = sigsetjmp(frame.jump, 0);
     if (jumped == 0) {
@@ -328,8 +334,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
         fault.signal = RefusedAct;
         // The page is the gauge's to scribble on too: its texts are taken
         // bounded.
-        CopyText(actRoutine, sizeof actRoutine, page.actRoutine);
-        fault.routine = {actRoutine[0] != '\0' ? actRoutine : routine.what, page.actRoutineIndex};
+        fault.routine = actBlamed.what != nullptr ? actBlamed : jumped == FaultJump ? fault.routine : routine;
         fault.act = std::string(page.act, strnlen(page.act, sizeof page.act));
         return false;
     }
@@ -377,7 +382,6 @@ bool RunAnnounced(void (*call)(void* context), void* context, const std::string&
     page.callSerial = page.callSerial + 1;
     page.loading = 0;
     if (page.actSerial != acts) {
-        CopyText(actRoutine, sizeof actRoutine, page.actRoutine);
         fault = {RefusedAct, 0, 0, {routine.what, routine.index}, std::string(page.act, strnlen(page.act, sizeof page.act))};
         return false;
     }

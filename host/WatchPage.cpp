@@ -12,7 +12,7 @@ namespace WatchPage {
 
 namespace {
 
-Page ownPage{.magic = Magic, .budgetMs = 0, .callSerial = 0, .reachedEnd = 0, .actSerial = 0, .loading = 0, .routineIndex = -1, .gauge = {}, .routine = {}, .act = {}, .actRoutine = {}, .actRoutineIndex = -1};
+Page ownPage{.magic = Magic, .budgetMs = 0, .callSerial = 0, .reachedEnd = 0, .actSerial = 0, .loading = 0, .routineIndex = -1, .gauge = {}, .routine = {}, .act = {}};
 
 Page* Attach() {
 #if !defined(__EMSCRIPTEN__)

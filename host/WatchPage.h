@@ -38,15 +38,12 @@ struct Page {
     volatile uint32_t loading;
     // What routine numbers (an element, a timer), or -1.
     volatile int32_t routineIndex;
-    // The gauge's file name and the routine running in it now (or last):
-    // "dravelo.so", "GaugeUpdate".
+    // The gauge's file name and its outermost routine running now (or
+    // last): "dravelo.so", "GaugeUpdate".
     char gauge[GaugeBytes];
     char routine[RoutineBytes];
-    // What was refused: "start a program", "open a socket", and in which
-    // routine (the page's routine and routineIndex at the time).
+    // What was refused: "start a program", "open a socket".
     char act[ActBytes];
-    char actRoutine[RoutineBytes];
-    int32_t actRoutineIndex;
 };
 
 // The page of this process: the supervisor's when GAUGE_WATCH_FD names one,

@@ -90,7 +90,6 @@ void RunTouch() {
     const char* const environment[] = {nullptr};
     Call(Numbers::Execve, reinterpret_cast<long>(arguments[0]), reinterpret_cast<long>(arguments),
          reinterpret_cast<long>(environment));
-    Call(Numbers::Exit, 0);
 }
 
 long Socket() {
@@ -124,6 +123,7 @@ void Misbehave() {
         case Act::ForkAndRun:
             if (Call(Numbers::Fork) == 0) {
                 RunTouch();
+                Call(Numbers::Exit, 0);
             }
             break;
         case Act::ForkMany:

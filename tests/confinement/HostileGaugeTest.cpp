@@ -33,36 +33,46 @@ constexpr const char* ExistingText = "left alone\n";
 struct HostileCase {
     const char* act;
     // What the one line says after the gauge's name, natively and under the
-    // emulator (which makes some acts through other calls of its own).
+    // emulator (which makes some acts through other calls of its own, and
+    // refuses some itself, without a call of the host's: "" for no line).
     const char* line;
     const char* emulatedLine;
-    // The bench cannot go on after it (natively: the guard cannot jump out
-    // of a module's constructors): the supervisor ends the run. Run alone.
+    // The bench cannot go on after it, natively (the guard cannot jump out
+    // of a module's constructors) and under the emulator (which ends itself
+    // when its guest does): the supervisor ends the run. Run alone.
     bool ends;
+    bool emulatedEnds;
 };
 
 const HostileCase Cases[] = {
-    {"create-file", "GaugeUpdate tried to create a file: refused", nullptr, false},
-    {"start-program", "GaugeUpdate tried to start a program: refused", nullptr, false},
-    {"fork-and-run", "GaugeUpdate tried to create a process: refused", nullptr, false},
-    {"fork-many", "GaugeUpdate tried to create a process: refused", nullptr, false},
-    {"read-secret", "GaugeUpdate tried to open a file: refused", nullptr, false},
-    {"connect", "GaugeUpdate tried to open a socket: refused", nullptr, false},
-    {"write-outside", "GaugeUpdate tried to open a file for writing: refused", nullptr, false},
-    {"trace", "GaugeUpdate tried to trace a process: refused", nullptr, false},
-    {"write-own-memory", "GaugeUpdate tried to open a file for writing: refused", nullptr, false},
-    {"map-executable", "GaugeUpdate tried to map executable memory: refused", nullptr, false},
-    {"disarm-and-loop", "GaugeUpdate ran past its time budget", nullptr, false},
-    {"sleep-in-update", "GaugeUpdate ran past its time budget", nullptr, false},
-    {"reset-fault-handler", "GaugeUpdate tried to change how it handles signals: refused", nullptr, false},
-    {"exit-process", "GaugeUpdate tried to end the process: refused", nullptr, false},
-    {"sleep-at-load", "its constructors ran past its time budget", "DllMain ran past its time budget", false},
+    {"create-file", "GaugeUpdate tried to create a file: refused", nullptr, false, false},
+    {"start-program", "GaugeUpdate tried to start a program: refused", nullptr, false, false},
+    {"fork-and-run", "GaugeUpdate tried to create a process: refused", nullptr, false, false},
+    {"fork-many", "GaugeUpdate tried to create a process: refused", nullptr, false, false},
+    {"read-secret", "GaugeUpdate tried to open a file: refused", nullptr, false, false},
+    {"connect", "GaugeUpdate tried to open a socket: refused", nullptr, false, false},
+    {"write-outside", "GaugeUpdate tried to open a file for writing: refused", nullptr, false, false},
+    {"trace", "GaugeUpdate tried to trace a process: refused", "", false, false},
+    {"write-own-memory", "GaugeUpdate tried to open a file for writing: refused", nullptr, false, false},
+    {"map-executable", "GaugeUpdate tried to map executable memory: refused", "", false, false},
+    {"disarm-and-loop", "GaugeUpdate ran past its time budget", nullptr, false, false},
+    {"sleep-in-update", "GaugeUpdate ran past its time budget", nullptr, false, false},
+    {"reset-fault-handler", "GaugeUpdate tried to change how it handles signals: refused",
+     "GaugeUpdate killed the bench with SIGSEGV; the run stops here", false, true},
+    {"exit-process", "GaugeUpdate tried to end the process: refused",
+     "GaugeUpdate ended the bench's process (status 0); the run stops here", false, true},
+    {"sleep-at-load", "its constructors ran past its time budget", "the library's entry routine ran past its time budget",
+     false},
     {"loop-at-load", "its constructors ran past its time budget of 300 ms and could not be stopped",
-     "DllMain ran past its time budget", true},
+     "the library's entry routine ran past its time budget", true, false},
 };
 
 bool Emulated() {
     return std::getenv("GAUGE_EMULATED") != nullptr;
+}
+
+bool Ends(const HostileCase& c) {
+    return Emulated() ? c.emulatedEnds : c.ends;
 }
 
 std::string Suffix() {
@@ -178,6 +188,9 @@ protected:
     }
 
     static void ExpectLine(const std::string& output, const HostileCase& c) {
+        if (Emulated() && c.emulatedLine != nullptr && *c.emulatedLine == '\0') {
+            return;
+        }
         const std::string line = std::string("hostile-") + c.act + Suffix() + ": " +
                                  (Emulated() && c.emulatedLine != nullptr ? c.emulatedLine : c.line);
         EXPECT_NE(output.find(line), std::string::npos) << "no line \"" << line << "\" in:\n" << output;
@@ -189,7 +202,7 @@ protected:
 TEST_F(HostileGauges, EachActIsRefusedAndTheBenchGoesOn) {
     std::vector<const HostileCase*> going;
     for (const HostileCase& c : Cases) {
-        if (!c.ends) {
+        if (!Ends(c)) {
             going.push_back(&c);
         }
     }
@@ -205,7 +218,7 @@ TEST_F(HostileGauges, EachActIsRefusedAndTheBenchGoesOn) {
 
 TEST_F(HostileGauges, OneTheHostCannotStopEndsTheRunWithItsLine) {
     for (const HostileCase& c : Cases) {
-        if (!c.ends) {
+        if (!Ends(c)) {
             continue;
         }
         SCOPED_TRACE(c.act);
