@@ -7,14 +7,15 @@
 
 #include <alloca.h>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-
-#include <thread>
 
 #include "host/ModuleMemory.h"
 #include "host/WatchPage.h"
@@ -142,15 +143,20 @@ void OnOverrun(int, siginfo_t*, void* context) {
     }
 }
 
-// Without a supervisor, a thread of the process's own watches the page. It
-// looks a few times a budget, sleeping between, and the calls it watches make
-// no system call to wake it.
-void Watch(pthread_t target) {
-    const WatchPage::Page& page = WatchPage::Current();
+// Without a supervisor, a process of the process's own watches the page:
+// forked at the first call, it looks a few times a budget, sleeping between
+// (the calls it watches make no system call to wake it), and ends with the
+// process. Not a thread: under qemu-user a new thread's storage segment takes
+// the place of the one the guard reloads after each call.
+[[noreturn]] void Watch(const WatchPage::Page& page, pid_t target) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != target) {
+        _exit(0);
+    }
     uint32_t seen = page.callSerial;
     int64_t since = NowMs();
     for (;;) {
-        const uint32_t budget = budgetMs;
+        const uint32_t budget = page.budgetMs != 0 ? page.budgetMs : DefaultBudgetMs;
         const uint32_t tick = std::clamp<uint32_t>(budget / 8, 5, 250);
         timespec pause{static_cast<time_t>(tick / 1000), static_cast<long>(tick % 1000) * 1000000};
         nanosleep(&pause, nullptr);
@@ -160,24 +166,35 @@ void Watch(pthread_t target) {
             seen = serial;
             since = now;
         } else if (now - since >= budget) {
-            pthread_kill(target, SIGVTALRM);
+            kill(target, SIGVTALRM);
         }
     }
 }
 
 void StartWatchdog() {
-    std::thread(Watch, pthread_self()).detach();
+    const WatchPage::Page& page = WatchPage::Current();
+    const pid_t target = getpid();
+    // The raw call runs no fork handlers: the watchdog is no process of the
+    // host's, and the handler below would start another for it.
+    if (syscall(SYS_fork) == 0) {
+        Watch(page, target);
+    }
 }
 
-// A child forked after the first call has no thread but the one that forked.
+// A child forked after the first call has a page of its own to watch.
 void RestartWatchdog() {
     if (!WatchPage::Supervised()) {
+        WatchPage::Renew();
         StartWatchdog();
     }
 }
 
 void InstallOnce() {
     static const bool installed = [] {
+        // The services ask where this thread's stack lies; the C library
+        // reads it from the process's map, which is best read now, before a
+        // gauge call, in which a confined process opens no file.
+        OnThreadStack(nullptr, 0);
         if (const char* text = std::getenv("GAUGE_CALL_BUDGET_MS"); text != nullptr && *text != '\0') {
             const long value = std::strtol(text, nullptr, 10);
             if (value > 0) {

@@ -10,9 +10,9 @@
 // routine of a hang or a death.
 //
 // The supervisor creates the page (a memfd of one page) and hands its
-// descriptor down in GAUGE_WATCH_FD. Without one (a test linking the host,
-// the page's WebAssembly) the page is the process's own memory and only the
-// host reads it.
+// descriptor down in GAUGE_WATCH_FD. Without one (a test linking the host)
+// the page is memory the process shares with the watchdog it forks
+// (host/GaugeGuard.h); in the page's WebAssembly, its own.
 namespace WatchPage {
 
 inline constexpr uint32_t Magic = 0x31505747;  // "GWP1"
@@ -52,5 +52,9 @@ Page& Current();
 
 // Whether a supervisor reads the page.
 bool Supervised();
+
+// In a child forked from a process without a supervisor: a page of its own,
+// no longer shared with the parent's watchdog.
+void Renew();
 
 }  // namespace WatchPage
