@@ -7,9 +7,11 @@
 
 #include <alloca.h>
 #include <pthread.h>
+#include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
 #include <sys/prctl.h>
 #include <sys/syscall.h>
-#include <unistd.h>
+#endif
 #include <time.h>
 
 #include <algorithm>
@@ -148,6 +150,7 @@ void OnOverrun(int, siginfo_t*, void* context) {
 // (the calls it watches make no system call to wake it), and ends with the
 // process. Not a thread: under qemu-user a new thread's storage segment takes
 // the place of the one the guard reloads after each call.
+#if !defined(__EMSCRIPTEN__)
 [[noreturn]] void Watch(const WatchPage::Page& page, pid_t target) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != target) {
@@ -180,6 +183,10 @@ void StartWatchdog() {
         Watch(page, target);
     }
 }
+#else
+// WebAssembly makes each call directly: nothing to watch.
+void StartWatchdog() {}
+#endif
 
 // A child forked after the first call has a page of its own to watch.
 void RestartWatchdog() {
@@ -238,6 +245,14 @@ void CopyText(char* to, size_t size, const char* from) {
         to[k] = from[k];
     }
     to[k] = '\0';
+}
+
+// The act the confinement refused, out of the page, which the gauge may
+// scribble on too: taken bounded.
+const char* TakeAct(const WatchPage::Page& page) {
+    static char act[WatchPage::ActBytes];
+    CopyText(act, sizeof act, page.act);
+    return act;
 }
 
 // Tells the page which routine runs now; the texts are copied only when they
@@ -352,7 +367,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
         // The page is the gauge's to scribble on too: its texts are taken
         // bounded.
         fault.routine = actBlamed.what != nullptr ? actBlamed : jumped == FaultJump ? fault.routine : routine;
-        fault.act = std::string(page.act, strnlen(page.act, sizeof page.act));
+        fault.act = TakeAct(page);
         return false;
     }
     if (jumped == FaultJump) {
@@ -399,7 +414,7 @@ bool RunAnnounced(void (*call)(void* context), void* context, const std::string&
     page.callSerial = page.callSerial + 1;
     page.loading = 0;
     if (page.actSerial != acts) {
-        fault = {RefusedAct, 0, 0, {routine.what, routine.index}, std::string(page.act, strnlen(page.act, sizeof page.act))};
+        fault = {RefusedAct, 0, 0, {routine.what, routine.index}, TakeAct(page)};
         return false;
     }
     if (announcedOverrun != 0) {
@@ -425,7 +440,7 @@ std::string Describe(const Fault& fault, const ModuleMemory& memory) {
         return fault.pc == 0 ? ran : ran + " (stopped at " + memory.Where(fault.pc) + ")";
     }
     if (fault.signal == RefusedAct) {
-        return "tried to " + fault.act + ": refused";
+        return std::string("tried to ") + (fault.act != nullptr ? fault.act : "act") + ": refused";
     }
     if (fault.signal == StackOverwrite) {
         return "wrote past its own stack frame into the host's";

@@ -52,7 +52,7 @@ struct Fault {
     uintptr_t pc = 0;       // where the gauge was when it happened
     uintptr_t address = 0;  // the faulting address (SIGSEGV, SIGBUS)
     Routine routine{};      // the innermost routine running then
-    std::string act;        // what was refused: "start a program"
+    const char* act = nullptr;  // what was refused: "start a program"; kept until the next refusal
 };
 
 // Runs call(context) guarded; false with the fault when it faulted or ran
