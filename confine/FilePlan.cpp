@@ -49,7 +49,9 @@ FilePlan PlanFiles(const std::vector<std::string>& arguments, const std::string&
         plan.readable.push_back(std::string(home) + "/.cache/fontconfig");
         plan.readable.push_back(std::string(home) + "/.config/fontconfig");
     }
-    AddPath(plan.readable, Absolute(benchFolder));
+    // The bench's installation: dist/ (its panels, art and gauges) or the
+    // build folder.
+    AddPath(plan.readable, Absolute(std::filesystem::path(benchFolder).parent_path()));
     std::error_code error;
     const std::string current = Absolute(std::filesystem::current_path(error));
     AddPath(plan.readable, current);
