@@ -361,11 +361,10 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     RestoreMachineState(machine);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     depth = 0;
+    // An act refused in the call stops the gauge whatever it did after.
     page.callSerial = page.callSerial + 1;
     if (page.actSerial != acts) {
         fault.signal = RefusedAct;
-        // The page is the gauge's to scribble on too: its texts are taken
-        // bounded.
         fault.routine = actBlamed.what != nullptr ? actBlamed : jumped == FaultJump ? fault.routine : routine;
         fault.act = TakeAct(page);
         return false;
