@@ -17,6 +17,10 @@
 #include "bench/BenchSession.h"
 #include "bench/JsonWriter.h"
 #include "host/HostFpu.h"
+#include "host/WatchPage.h"
+#if defined(GAUGE_BENCH_CONFINED)
+#include "confine/Supervised.h"
+#endif
 
 namespace {
 
@@ -172,6 +176,7 @@ int Dispatch(int argc, char** argv) {
 // Output that did not reach its place is a failure like any other; the
 // reason goes to standard error, the one place left.
 int Finish(int status) {
+    WatchPage::Current().reachedEnd = 1;
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     int reason = outputFailure != 0 ? outputFailure : errno;
@@ -190,6 +195,11 @@ int Finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(GAUGE_BENCH_CONFINED) && !defined(__SANITIZE_ADDRESS__)
+    // Before anything else: no gauge's code may run unconfined. (A sanitizer
+    // traces the process to look for leaks, which the confinement refuses.)
+    RunConfined(argc, argv, nullptr);
+#endif
     const std::string first = argc >= 2 ? argv[1] : "";
     if (argc == 2 && (first == "--help" || first == "-h")) {
         PrintHelp();

@@ -1,14 +1,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/FuzzInvariant.h"
+#include "host/GaugeFiles.h"
 #include "host/Panel.h"
 #include "host/PanelHost.h"
 #include "host/render/PanelWindowRenderer.h"
@@ -19,7 +22,8 @@
 // an animation as the bench's frame command does. The input is the
 // panel.cfg, then optionally a line "#BMP" and the bytes of fuzz.bmp beside
 // it; the folder also holds bg.bmp, a small bitmap. The gauges are the
-// build's own modules beside the target.
+// build's own modules beside the target, linked into a gauges folder of its
+// own so that no other module there can be named.
 
 namespace {
 
@@ -69,20 +73,35 @@ const std::string& Folder() {
     return folder;
 }
 
-// Every module beside the target stays mapped: libFuzzer reads the coverage
-// counters of each instrumented module after every input, and a panel's
-// close would unmap them. Their statics then carry from panel to panel.
-void KeepModulesMapped() {
-    static const bool kept = [] {
-        std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(PanelHost::ModuleFolder(), ignored)) {
-            if (entry.path().extension() == ".so") {
-                dlopen(entry.path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-            }
+std::vector<std::string> GaugeFiles() {
+    std::vector<std::string> files;
+    const std::string_view listed = PANEL_FUZZ_GAUGES;
+    for (size_t at = 0; at <= listed.size();) {
+        const size_t end = std::min(listed.find(':', at), listed.size());
+        if (end > at) {
+            files.emplace_back(listed.substr(at, end - at));
         }
-        return true;
+        at = end + 1;
+    }
+    return files;
+}
+
+// The build's gauges stay mapped: libFuzzer reads the coverage counters of
+// each instrumented module after every input, and a panel's close would
+// unmap them. Their statics then carry from panel to panel.
+const std::string& GaugeFolder() {
+    static const std::string folder = [] {
+        const std::string gauges = Folder() + "/gauges";
+        std::filesystem::create_directory(gauges);
+        for (const std::string& file : GaugeFiles()) {
+            const std::string module = PanelHost::ModuleFolder() + "/" + file;
+            std::error_code ignored;
+            std::filesystem::create_symlink(module, gauges + "/" + file, ignored);
+            dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        }
+        return gauges;
     }();
-    (void)kept;
+    return folder;
 }
 
 void Draw(const Panel& panel) {
@@ -111,7 +130,7 @@ void ClickEveryGauge(Panel& panel) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    KeepModulesMapped();
+    const std::string& gauges = GaugeFolder();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t mark = input.find(BitmapMark);
     const std::string config = Folder() + "/panel.cfg";
@@ -123,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         Panel panel;
+        panel.SetGaugeFolders({gauges, ".so", {}});
         panel.Open(config);
         for (const std::string& warning : panel.Warnings()) {
             Check(warning.size() <= 1200, "a warning longer than 1200 bytes");

@@ -6,12 +6,21 @@
 #include <ucontext.h>
 
 #include <alloca.h>
+#include <pthread.h>
+#include <unistd.h>
+#if !defined(__EMSCRIPTEN__)
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
+#include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/ModuleMemory.h"
+#include "host/WatchPage.h"
 
 namespace GaugeGuard {
 
@@ -23,13 +32,9 @@ constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
 constexpr int FaultJump = 1;
 constexpr int ReturnJump = 2;
 constexpr uint32_t DefaultBudgetMs = 10000;
-// How often the watchdog looks again while host code runs past the budget.
-constexpr uint32_t HostRetryMs = 10;
-// After an overrun inside a nested call, what the calls around it have left.
-constexpr uint32_t OuterGraceMs = 200;
-// Services call back into the gauge (update -> element callbacks), rarely
-// deeper than two; beyond this a call runs under the guards around it.
-constexpr int MostNested = 16;
+// Host code a gauge called gets this many budgets more before an overrun cuts
+// it short too.
+constexpr uint32_t HostBudgets = 4;
 constexpr size_t AlternateStackSize = 64 * 1024;
 // Stack left unused between the guard's own frame and the gauge's: a gauge
 // that writes past its frame (a smashed buffer) hits it before it reaches the
@@ -39,27 +44,37 @@ constexpr unsigned char GapPattern = 0xA7;
 
 struct Frame {
     sigjmp_buf jump;
-    const ModuleMemory* memory;
     Fault* fault;
 };
 
-Frame* frames[MostNested];
+Frame* outermost = nullptr;
+const ModuleMemory* volatile runningMemory = nullptr;
+const char* volatile runningWhat = nullptr;
+volatile int runningIndex = -1;
 volatile sig_atomic_t depth = 0;
-volatile sig_atomic_t hostRetries = 0;
+volatile sig_atomic_t announcedOverrun = 0;
+// When an overrun signal first found host code running, and in which call.
+volatile uint32_t hostSerial = 0;
+int64_t hostSinceMs = 0;
 uint32_t budgetMs = DefaultBudgetMs;
+// The routine text last copied into the watch page.
+const char* publishedWhat = nullptr;
+// The innermost routine an act was refused in, when it was a nested one.
+Routine actBlamed{};
 struct sigaction previous[std::size(FaultSignals)];
 alignas(16) char alternateStack[AlternateStackSize];
+alignas(16) const unsigned char gapPattern[StackGap] = {
+#define GAP8 GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern, GapPattern
+#define GAP64 GAP8, GAP8, GAP8, GAP8, GAP8, GAP8, GAP8, GAP8
+    GAP64, GAP64, GAP64, GAP64
+#undef GAP64
+#undef GAP8
+};
 
-void Arm(uint32_t milliseconds) {
-    itimerval timer{};
-    timer.it_value.tv_sec = milliseconds / 1000;
-    timer.it_value.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
-    setitimer(ITIMER_VIRTUAL, &timer, nullptr);
-}
-
-void Disarm() {
-    const itimerval off{};
-    setitimer(ITIMER_VIRTUAL, &off, nullptr);
+int64_t NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 uintptr_t ProgramCounter(const void* context) {
@@ -77,10 +92,11 @@ uintptr_t ProgramCounter(const void* context) {
 }
 
 [[noreturn]] void JumpOut(int signal, uintptr_t pc, uintptr_t address) {
-    Frame* frame = frames[depth - 1];
-    frame->fault->signal = signal;
-    frame->fault->pc = pc;
-    frame->fault->address = address;
+    Fault& fault = *outermost->fault;
+    fault.signal = signal;
+    fault.pc = pc;
+    fault.address = address;
+    fault.routine = {runningWhat, runningIndex};
     // The jump does not restore the mask, so the signals the handler blocks
     // are let through again here.
     sigset_t blocked;
@@ -90,7 +106,7 @@ uintptr_t ProgramCounter(const void* context) {
     }
     sigaddset(&blocked, SIGVTALRM);
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    siglongjmp(frame->jump, FaultJump);
+    siglongjmp(outermost->jump, FaultJump);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -108,29 +124,91 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     JumpOut(signal, ProgramCounter(context), addressed ? reinterpret_cast<uintptr_t>(info->si_addr) : 0);
 }
 
-void OnAlarm(int, siginfo_t*, void* context) {
+void OnOverrun(int, siginfo_t*, void* context) {
     if (depth == 0) {
+        // Code the guard cannot jump out of (a native module's constructors):
+        // the signal has ended any system call it waited in, and its loading
+        // fails.
+        announcedOverrun = WatchPage::Current().loading != 0;
         return;
     }
     const uintptr_t pc = ProgramCounter(context);
-    // Host code gets four budgets more before it is cut short too.
-    const uint32_t mostRetries = 4 * budgetMs / HostRetryMs + 1;
-    if (frames[depth - 1]->memory->IsCode(reinterpret_cast<const void*>(pc)) ||
-        static_cast<uint32_t>(hostRetries) >= mostRetries) {
+    if (runningMemory->IsCode(reinterpret_cast<const void*>(pc))) {
         JumpOut(SIGVTALRM, pc, 0);
     }
-    hostRetries = hostRetries + 1;
-    Arm(HostRetryMs);
+    const uint32_t serial = WatchPage::Current().callSerial;
+    if (hostSerial != serial) {
+        hostSerial = serial;
+        hostSinceMs = NowMs();
+    } else if (NowMs() - hostSinceMs >= static_cast<int64_t>(HostBudgets) * budgetMs) {
+        JumpOut(SIGVTALRM, pc, 0);
+    }
+}
+
+// Without a supervisor, a process of the process's own watches the page:
+// forked at the first call, it looks a few times a budget, sleeping between
+// (the calls it watches make no system call to wake it), and ends with the
+// process. Not a thread: under qemu-user a new thread's storage segment takes
+// the place of the one the guard reloads after each call.
+#if !defined(__EMSCRIPTEN__)
+[[noreturn]] void Watch(const WatchPage::Page& page, pid_t target) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != target) {
+        _exit(0);
+    }
+    uint32_t seen = page.callSerial;
+    int64_t since = NowMs();
+    for (;;) {
+        const uint32_t budget = page.budgetMs != 0 ? page.budgetMs : DefaultBudgetMs;
+        const uint32_t tick = std::clamp<uint32_t>(budget / 8, 5, 250);
+        timespec pause{static_cast<time_t>(tick / 1000), static_cast<long>(tick % 1000) * 1000000};
+        nanosleep(&pause, nullptr);
+        const uint32_t serial = page.callSerial;
+        const int64_t now = NowMs();
+        if (serial != seen || (serial & 1) == 0) {
+            seen = serial;
+            since = now;
+        } else if (now - since >= budget) {
+            kill(target, SIGVTALRM);
+        }
+    }
+}
+
+void StartWatchdog() {
+    const WatchPage::Page& page = WatchPage::Current();
+    const pid_t target = getpid();
+    // The raw call runs no fork handlers: the watchdog is no process of the
+    // host's, and the handler below would start another for it.
+    if (syscall(SYS_fork) == 0) {
+        Watch(page, target);
+    }
+}
+#else
+// WebAssembly makes each call directly: nothing to watch.
+void StartWatchdog() {}
+#endif
+
+// A child forked after the first call has a page of its own to watch.
+void RestartWatchdog() {
+    if (!WatchPage::Supervised()) {
+        WatchPage::Renew();
+        StartWatchdog();
+    }
 }
 
 void InstallOnce() {
     static const bool installed = [] {
+        // The services ask where this thread's stack lies; the C library
+        // reads it from the process's map, which is best read now, before a
+        // gauge call, in which a confined process opens no file.
+        OnThreadStack(nullptr, 0);
         if (const char* text = std::getenv("GAUGE_CALL_BUDGET_MS"); text != nullptr && *text != '\0') {
             const long value = std::strtol(text, nullptr, 10);
             if (value > 0) {
                 budgetMs = static_cast<uint32_t>(value);
             }
         }
+        WatchPage::Current().budgetMs = budgetMs;
         // A stack of its own for the handler: the gauge may have used up its
         // stack, or pointed the stack register anywhere. One set up before
         // (a sanitizer's) serves as well.
@@ -149,12 +227,46 @@ void InstallOnce() {
         for (size_t k = 0; k < std::size(FaultSignals); ++k) {
             sigaction(FaultSignals[k], &action, &previous[k]);
         }
-        action.sa_sigaction = OnAlarm;
+        action.sa_sigaction = OnOverrun;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
         sigaction(SIGVTALRM, &action, nullptr);
+        if (!WatchPage::Supervised()) {
+            StartWatchdog();
+        }
+        pthread_atfork(nullptr, nullptr, RestartWatchdog);
         return true;
     }();
     (void)installed;
+}
+
+void CopyText(char* to, size_t size, const char* from) {
+    size_t k = 0;
+    for (; k + 1 < size && from[k] != '\0'; ++k) {
+        to[k] = from[k];
+    }
+    to[k] = '\0';
+}
+
+// The act the confinement refused, out of the page, which the gauge may
+// scribble on too: taken bounded.
+const char* TakeAct(const WatchPage::Page& page) {
+    static char act[WatchPage::ActBytes];
+    CopyText(act, sizeof act, page.act);
+    return act;
+}
+
+// Tells the page which routine runs now; the texts are copied only when they
+// change.
+void Publish(WatchPage::Page& page, const ModuleMemory& memory, Routine routine) {
+    if (routine.what != publishedWhat) {
+        publishedWhat = routine.what;
+        CopyText(page.routine, sizeof page.routine, routine.what);
+    }
+    page.routineIndex = routine.index;
+    const std::string& name = memory.Name();
+    if (std::strncmp(page.gauge, name.c_str(), sizeof page.gauge - 1) != 0) {
+        CopyText(page.gauge, sizeof page.gauge, name.c_str());
+    }
 }
 
 // What a gauge may have left changed that the jump buffer does not hold: the
@@ -184,49 +296,62 @@ void RestoreMachineState([[maybe_unused]] const MachineState& state) {
 #endif
 }
 
-bool GapIntact(const unsigned char* gap) {
-    for (size_t k = 0; k < StackGap; ++k) {
-        if (gap[k] != GapPattern) {
-            return false;
-        }
+
+// Calls the gauge makes back into itself through a service only say which
+// routine runs: the outermost call's jump point serves them, and the watch
+// page keeps naming the outermost routine. An act refused while one ran is
+// blamed on it.
+bool RunNested(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine) {
+    const WatchPage::Page& page = WatchPage::Current();
+    const ModuleMemory* outerMemory = runningMemory;
+    const Routine outer{runningWhat, runningIndex};
+    const uint32_t acts = page.actSerial;
+    runningMemory = &memory;
+    runningWhat = routine.what;
+    runningIndex = routine.index;
+    call(context);
+    if (page.actSerial != acts && actBlamed.what == nullptr) [[unlikely]] {
+        actBlamed = routine;
     }
+    runningMemory = outerMemory;
+    runningWhat = outer.what;
+    runningIndex = outer.index;
     return true;
 }
 
 }  // namespace
 
-// index is kept in memory: a gauge that smashed the frames of the calls
-// between may hand back garbage in the registers those restore.
-bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory, Fault& fault) {
+bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine, Fault& fault) {
 #if defined(__EMSCRIPTEN__)
     // WebAssembly has no signals to catch a fault by, a trap ends the page's
     // call whatever the host does, and its longjmp is a script exception:
     // the call is made directly.
-    (void)memory, (void)fault;
+    (void)memory, (void)routine, (void)fault;
     call(context);
     return true;
 #else
-    InstallOnce();
-    const volatile int index = depth;
-    if (index >= MostNested) {
-        call(context);
-        return true;
+    if (depth > 0) {
+        return RunNested(call, context, memory, routine);
     }
+    InstallOnce();
+    WatchPage::Page& page = WatchPage::Current();
     Frame frame;
-    frame.memory = &memory;
     frame.fault = &fault;
     auto* volatile gap = static_cast<unsigned char*>(alloca(StackGap));
-    std::memset(gap, GapPattern, StackGap);
+    std::memcpy(gap, gapPattern, StackGap);
     const MachineState machine = SaveMachineState();
+    const uint32_t acts = page.actSerial;
+    runningMemory = &memory;
+    runningWhat = routine.what;
+    runningIndex = routine.index;
+    actBlamed = {};
+    Publish(page, memory, routine);
     const int jumped = sigsetjmp(frame.jump, 0);
     if (jumped == 0) {
-        frames[index] = &frame;
+        outermost = &frame;
+        page.callSerial = page.callSerial + 1;
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        depth = index + 1;
-        if (index == 0) {
-            hostRetries = 0;
-            Arm(budgetMs);
-        }
+        depth = 1;
         call(context);
         // Back through the jump buffer even on a plain return: it restores
         // the stack pointer and the registers the gauge had to keep, which
@@ -234,19 +359,21 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
         siglongjmp(frame.jump, ReturnJump);
     }
     RestoreMachineState(machine);
-    if (index == 0) {
-        Disarm();
-    }
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    depth = index;
-    if (jumped == FaultJump) {
-        if (index > 0 && fault.signal == SIGVTALRM) {
-            Arm(OuterGraceMs);
-        }
+    depth = 0;
+    // An act refused in the call stops the gauge whatever it did after.
+    page.callSerial = page.callSerial + 1;
+    if (page.actSerial != acts) {
+        fault.signal = RefusedAct;
+        fault.routine = actBlamed.what != nullptr ? actBlamed : jumped == FaultJump ? fault.routine : routine;
+        fault.act = TakeAct(page);
         return false;
     }
-    if (!GapIntact(gap)) {
-        fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap)};
+    if (jumped == FaultJump) {
+        return false;
+    }
+    if (std::memcmp(gap, gapPattern, StackGap) != 0) {
+        fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap), routine, {}};
         return false;
     }
     return true;
@@ -256,6 +383,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
 void SetBudget(uint32_t milliseconds) {
     InstallOnce();
     budgetMs = milliseconds > 0 ? milliseconds : DefaultBudgetMs;
+    WatchPage::Current().budgetMs = budgetMs;
 }
 
 uint32_t Budget() {
@@ -267,10 +395,51 @@ bool Inside() {
     return depth > 0;
 }
 
+bool RunAnnounced(void (*call)(void* context), void* context, const std::string& gauge, Routine routine, Fault& fault) {
+#if !defined(__EMSCRIPTEN__)
+    InstallOnce();
+    WatchPage::Page& page = WatchPage::Current();
+    CopyText(page.gauge, sizeof page.gauge, gauge.c_str());
+    publishedWhat = routine.what;
+    CopyText(page.routine, sizeof page.routine, routine.what);
+    page.routineIndex = routine.index;
+    const uint32_t acts = page.actSerial;
+    announcedOverrun = 0;
+    page.loading = 1;
+    page.callSerial = page.callSerial + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    call(context);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    page.callSerial = page.callSerial + 1;
+    page.loading = 0;
+    if (page.actSerial != acts) {
+        fault = {RefusedAct, 0, 0, {routine.what, routine.index}, TakeAct(page)};
+        return false;
+    }
+    if (announcedOverrun != 0) {
+        fault = {SIGVTALRM, 0, 0, {routine.what, routine.index}, {}};
+        return false;
+    }
+#else
+    (void)gauge, (void)routine, (void)fault;
+    call(context);
+#endif
+    return true;
+}
+
+void Prepare() {
+#if !defined(__EMSCRIPTEN__)
+    InstallOnce();
+#endif
+}
+
 std::string Describe(const Fault& fault, const ModuleMemory& memory) {
     if (fault.signal == SIGVTALRM) {
-        return "ran past its time budget of " + std::to_string(budgetMs) + " ms (stopped at " +
-               memory.Where(fault.pc) + ")";
+        const std::string ran = "ran past its time budget of " + std::to_string(budgetMs) + " ms";
+        return fault.pc == 0 ? ran : ran + " (stopped at " + memory.Where(fault.pc) + ")";
+    }
+    if (fault.signal == RefusedAct) {
+        return std::string("tried to ") + (fault.act != nullptr ? fault.act : "act") + ": refused";
     }
     if (fault.signal == StackOverwrite) {
         return "wrote past its own stack frame into the host's";

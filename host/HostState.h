@@ -133,9 +133,10 @@ private:
     void LogCall(const char* service, std::initializer_list<uintptr_t> arguments);
 };
 
-// What becomes of a gauge that faulted or overran in a call: its line, its
-// timers killed, its mouse list unregistered, its module abandoned.
-void GaugeDied(PanelHost::State& state, const char* what, int index, const GaugeGuard::Fault& fault);
+// What becomes of a gauge that faulted, overran or was refused an act in a
+// call (the fault names the routine): its line, its timers killed, its mouse
+// list unregistered, its module abandoned.
+void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault);
 // A call to a dead gauge: refused, with a line unless it is made from inside
 // another call into the gauge.
 void RefuseCall(PanelHost::State& state, const char* what, int index);
@@ -173,9 +174,9 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
     }
     const HostFpu::State found = HostFpu::EnterGauge();
     GaugeGuard::Fault fault;
-    if (!GaugeGuard::RunCall(body, state.memory, fault)) [[unlikely]] {
+    if (!GaugeGuard::RunCall(body, state.memory, {what, index}, fault)) [[unlikely]] {
         HostFpu::RecoverFromFault(found);
-        GaugeDied(state, what, index, fault);
+        GaugeDied(state, fault);
         return Result();
     }
     if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {

@@ -234,8 +234,8 @@ std::string CallName(const char* what, int index) {
     return index < 0 ? std::string(what) : std::string(what) + " " + std::to_string(index);
 }
 
-void GaugeDied(PanelHost::State& state, const char* what, int index, const GaugeGuard::Fault& fault) {
-    state.death = CallName(what, index) + " " + GaugeGuard::Describe(fault, state.memory) +
+void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault) {
+    state.death = CallName(fault.routine.what, fault.routine.index) + " " + GaugeGuard::Describe(fault, state.memory) +
                   HostPageHit(state, fault.address);
     state.Error(state.memory.Name() + ": " + state.death + "; the gauge is dead, no further call reaches it");
     state.mouse.registered = false;

@@ -33,7 +33,7 @@ PeModule::CallRunner GuardedIn(const ModuleMemory& memory) {
     return [&memory](const std::function<void()>& call, std::string& error) {
         const HostFpu::State found = HostFpu::EnterGauge();
         GaugeGuard::Fault fault;
-        if (!GaugeGuard::RunCall(call, memory, fault)) {
+        if (!GaugeGuard::RunCall(call, memory, {"DllMain"}, fault)) {
             HostFpu::RecoverFromFault(found);
             error = GaugeGuard::Describe(fault, memory);
             return false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/GaugeGuard.h"
 #include "host/GaugeModule.h"
 #include "winshim/NativeBitmaps.h"
 
@@ -135,7 +136,16 @@ private:
 }  // namespace
 
 std::unique_ptr<GaugeModule> LoadSharedObjectModule(const std::string& path, std::string& error) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The loader runs the module's constructors: the gauge's own code.
+    void* handle = nullptr;
+    auto open = [&] { handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); };
+    GaugeGuard::Fault fault;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!GaugeGuard::RunAnnouncedCall(open, name, {"its constructors"}, fault)) {
+        // Left loaded: closing it would run more of its code.
+        error = name + ": its constructors " + GaugeGuard::Describe(fault, ModuleMemory()) + "; not loaded";
+        return nullptr;
+    }
     if (handle == nullptr) {
         const char* reason = dlerror();
         error = "cannot load " + path + ": " + (reason != nullptr ? reason : "unknown");

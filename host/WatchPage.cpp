@@ -12,7 +12,7 @@ namespace WatchPage {
 
 namespace {
 
-Page ownPage{.magic = Magic, .budgetMs = 0, .callSerial = 0, .reachedEnd = 0, .actSerial = 0, .gauge = {}, .routine = {}, .act = {}};
+Page ownPage{.magic = Magic, .budgetMs = 0, .callSerial = 0, .reachedEnd = 0, .actSerial = 0, .loading = 0, .routineIndex = -1, .gauge = {}, .routine = {}, .act = {}};
 
 Page* Attach() {
 #if !defined(__EMSCRIPTEN__)
@@ -43,12 +43,31 @@ Page* Attach() {
 }
 
 Page* attached = nullptr;
+Page* own = &ownPage;
 bool looked = false;
+
+// Shared with a forked watchdog; the process's own memory where none can be.
+Page* OwnPage(uint32_t budgetMs) {
+#if !defined(__EMSCRIPTEN__)
+    void* mapped = mmap(nullptr, sizeof(Page), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapped != MAP_FAILED) {
+        auto* page = static_cast<Page*>(mapped);
+        *page = ownPage;
+        page->budgetMs = budgetMs;
+        return page;
+    }
+#endif
+    (void)budgetMs;
+    return &ownPage;
+}
 
 Page* Find() {
     if (!looked) {
         looked = true;
         attached = Attach();
+        if (attached == nullptr) {
+            own = OwnPage(0);
+        }
     }
     return attached;
 }
@@ -57,11 +76,17 @@ Page* Find() {
 
 Page& Current() {
     Page* page = Find();
-    return page != nullptr ? *page : ownPage;
+    return page != nullptr ? *page : *own;
 }
 
 bool Supervised() {
     return Find() != nullptr;
+}
+
+void Renew() {
+    if (Find() == nullptr) {
+        own = OwnPage(own->budgetMs);
+    }
 }
 
 }  // namespace WatchPage

@@ -10,9 +10,9 @@
 // routine of a hang or a death.
 //
 // The supervisor creates the page (a memfd of one page) and hands its
-// descriptor down in GAUGE_WATCH_FD. Without one (a test linking the host,
-// the page's WebAssembly) the page is the process's own memory and only the
-// host reads it.
+// descriptor down in GAUGE_WATCH_FD. Without one (a test linking the host)
+// the page is memory the process shares with the watchdog it forks
+// (host/GaugeGuard.h); in the page's WebAssembly, its own.
 namespace WatchPage {
 
 inline constexpr uint32_t Magic = 0x31505747;  // "GWP1"
@@ -33,8 +33,13 @@ struct Page {
     // Counted up by whoever refused an act of the running gauge (the
     // confinement's trap handler, or the supervisor), after writing act.
     volatile uint32_t actSerial;
-    // The gauge's file name and the routine of the current (or last)
-    // outermost call: "dravelo.so", "GaugeUpdate".
+    // 1 while the system's loader runs a native module's constructors: it
+    // opens and maps the module's files itself meanwhile.
+    volatile uint32_t loading;
+    // What routine numbers (an element, a timer), or -1.
+    volatile int32_t routineIndex;
+    // The gauge's file name and its outermost routine running now (or
+    // last): "dravelo.so", "GaugeUpdate".
     char gauge[GaugeBytes];
     char routine[RoutineBytes];
     // What was refused: "start a program", "open a socket".
@@ -47,5 +52,9 @@ Page& Current();
 
 // Whether a supervisor reads the page.
 bool Supervised();
+
+// In a child forked from a process without a supervisor: a page of its own,
+// no longer shared with the parent's watchdog.
+void Renew();
 
 }  // namespace WatchPage

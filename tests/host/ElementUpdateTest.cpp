@@ -196,7 +196,7 @@ TEST_F(ElementUpdate, TheBitmapRecordsAndTheServiceTableAreReadOnlyToTheGauge) {
         const int32_t before = *write.at;
         auto call = [&] { *write.at = before + 1; };
         GaugeGuard::Fault fault;
-        EXPECT_FALSE(GaugeGuard::RunCall(call, none, fault));
+        EXPECT_FALSE(GaugeGuard::RunCall(call, none, {"a write"}, fault));
         EXPECT_EQ(fault.signal, SIGSEGV);
         EXPECT_EQ(*write.at, before);
     }
