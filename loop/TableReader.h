@@ -108,6 +108,17 @@ public:
         return numbers;
     }
 
+    std::optional<std::string> Text(std::string_view key) {
+        const toml::node* node = Find(key);
+        if (node == nullptr) {
+            return std::nullopt;
+        }
+        if (!node->is_string()) {
+            Fail(*node, key, "expected text in quotes");
+        }
+        return *node->value<std::string>();
+    }
+
     // One of the words given, as its index among them.
     std::optional<size_t> Choice(std::string_view key, std::initializer_list<std::string_view> words) {
         const toml::node* node = Find(key);
