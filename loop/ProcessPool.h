@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flight {
+
+// Runs work(0) .. work(count - 1) spread over `jobs` forked processes (the
+// host's stand-in flies one flight at a time in a process), and returns
+// each one's text in index order. An index's work depends on the index
+// alone, so the answer does not depend on the number of jobs. `progress`
+// is told in this process as results come in. Empty, with the reason, if a
+// worker dies or fails.
+std::optional<std::vector<std::string>> RunInProcesses(size_t count, unsigned jobs,
+                                                       const std::function<std::string(size_t)>& work,
+                                                       const std::function<void(size_t done, size_t count)>& progress,
+                                                       std::string* error);
+
+// The processors this process may run on (taskset's set), at least one.
+unsigned UsableProcessors();
+
+}  // namespace flight
