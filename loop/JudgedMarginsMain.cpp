@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,14 +71,8 @@ std::string Measured(const Case& c, const std::optional<AircraftDescription>& ai
         throw std::runtime_error(error);
     }
     const Margins& m = refined->margins;
-    std::ostringstream text;
-    text.precision(17);
-    for (const std::optional<double>& v :
-         {m.gainMargin, m.phaseCrossover, m.phaseMargin, m.gainCrossover, m.delayMargin}) {
-        text << v.value_or(NAN) << ' ';
-    }
-    text << refined->peakSensitivity << ' ' << refined->peakFrequency;
-    return text.str();
+    return NumbersText({m.gainMargin.value_or(NAN), m.phaseCrossover.value_or(NAN), m.phaseMargin.value_or(NAN),
+                        m.gainCrossover.value_or(NAN), m.delayMargin.value_or(NAN), refined->peakSensitivity});
 }
 
 struct Result {
@@ -88,13 +81,9 @@ struct Result {
 };
 
 Result Parsed(const std::string& text) {
-    std::istringstream in(text);
-    double v[7];
-    for (double& x : v) {
-        in >> x;
-    }
+    const std::vector<double> v = NumbersIn(text);
     const auto opt = [](double x) { return std::isnan(x) ? std::optional<double>() : std::optional<double>(x); };
-    return {{opt(v[0]), opt(v[1]), opt(v[2]), opt(v[3]), opt(v[4])}, v[5]};
+    return {{opt(v.at(0)), opt(v.at(1)), opt(v.at(2)), opt(v.at(3)), opt(v.at(4))}, v.at(5)};
 }
 
 std::string Figure(const std::optional<double>& value, const char* format) {

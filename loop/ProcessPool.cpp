@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace flight {
@@ -77,6 +79,30 @@ void TakeFrames(Child& child, std::vector<std::optional<std::string>>& results, 
 }
 
 }  // namespace
+
+std::string NumbersText(std::initializer_list<double> numbers) {
+    std::string text;
+    for (const double n : numbers) {
+        char figure[32];
+        std::snprintf(figure, sizeof figure, "%.17g ", n);
+        text += figure;
+    }
+    return text;
+}
+
+std::vector<double> NumbersIn(const std::string& text) {
+    std::vector<double> numbers;
+    const char* at = text.c_str();
+    for (;;) {
+        char* end = nullptr;
+        const double n = std::strtod(at, &end);
+        if (end == at) {
+            return numbers;
+        }
+        numbers.push_back(n);
+        at = end;
+    }
+}
 
 unsigned UsableProcessors() {
     cpu_set_t set;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ std::optional<std::vector<std::string>> RunInProcesses(size_t count, unsigned jo
                                                        const std::function<std::string(size_t)>& work,
                                                        const std::function<void(size_t done, size_t count)>& progress,
                                                        std::string* error);
+
+// A result's numbers as text for the trip between processes, NaN for a
+// figure that is not there, and back.
+std::string NumbersText(std::initializer_list<double> numbers);
+std::vector<double> NumbersIn(const std::string& text);
 
 // The processors this process may run on (taskset's set), at least one.
 unsigned UsableProcessors();

@@ -12,6 +12,7 @@
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
 #include "loop/ResponseMetrics.h"
+#include "loop/Yardstick.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ std::string Figure(const std::optional<double>& value, const char* format) {
 }
 
 // Gain margin / phase margin / delay margin; a dash where the answer does
-// not cross (no gain crossover within the sines' span).
+// not cross (no gain crossover within the sines' span); then the verdict
+// of the yardstick.
 std::string MarginText(const Margins& m) {
     return Figure(m.gainMargin, "%.1f") + " / " + Figure(m.phaseMargin, "%.0f°") + " / " +
-           Figure(m.delayMargin, "%.2f s");
+           Figure(m.delayMargin, "%.2f s") + (Judged(m).passes ? " pass" : " **fail**");
 }
 
 // A stable spiral by its time constant, a diverging one by the time it
@@ -125,7 +127,8 @@ int main() {
             // A loop that keeps swinging has no margins to measure by small sines.
             if (const std::optional<Oscillation>& swing = axes[i]->oscillation) {
                 char text[64];
-                std::snprintf(text, sizeof text, "limit cycle: %.1f s, ±%.1f°", swing->period, swing->amplitude);
+                std::snprintf(text, sizeof text, "limit cycle: %.1f s, ±%.1f° **fail**", swing->period,
+                              swing->amplitude);
                 margins[i] = text;
                 continue;
             }

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sstream>
 
 #include "loop/ClosedLoop.h"
 #include "loop/ProcessPool.h"
@@ -22,10 +21,8 @@ std::string FlownErrors(const Scenario& scenario) {
         throw std::runtime_error(error);
     }
     const FlightResponse r = MeasureFlight(*record);
-    char text[256];
-    std::snprintf(text, sizeof text, "%.17g %.17g %.17g %.17g %.17g %.17g", r.pitch.rmsError, r.bank.rmsError,
-                  r.heading.rmsError, r.pitch.p95Error, r.bank.p95Error, r.heading.p95Error);
-    return text;
+    return NumbersText({r.pitch.rmsError, r.bank.rmsError, r.heading.rmsError, r.pitch.p95Error, r.bank.p95Error,
+                        r.heading.p95Error});
 }
 
 }  // namespace
@@ -58,11 +55,9 @@ std::optional<std::vector<TurbulenceEstimate>> SweepSeeds(std::span<const Scenar
     for (size_t cell = 0; cell < cells.size(); ++cell) {
         std::vector<double> values[Figures];
         for (size_t seed = 0; seed < seeds; ++seed) {
-            std::istringstream flight((*texts)[cell * seeds + seed]);
-            for (std::vector<double>& column : values) {
-                double value = 0.0;
-                flight >> value;
-                column.push_back(value);
+            const std::vector<double> flight = NumbersIn((*texts)[cell * seeds + seed]);
+            for (int k = 0; k < Figures; ++k) {
+                values[k].push_back(flight.at(k));
             }
         }
         estimates.push_back({MeanWithInterval(values[0]), MeanWithInterval(values[1]), MeanWithInterval(values[2]),

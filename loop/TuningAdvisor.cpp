@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "flight/Trim.h"
 #include "loop/ClosedLoop.h"
@@ -99,23 +98,19 @@ std::string UpsetRecovery(const Scenario& scenario, Channel channel) {
         throw std::runtime_error(error);
     }
     const AxisResponse axis = AxisOf(MeasureFlight(*record), channel);
-    std::ostringstream text;
-    text.precision(17);
-    text << axis.settlingTime.value_or(NAN) << ' ' << axis.overshoot << ' '
-         << (axis.oscillation ? axis.oscillation->period : NAN) << ' '
-         << (axis.oscillation ? axis.oscillation->amplitude : NAN);
-    return text.str();
+    return NumbersText({axis.settlingTime.value_or(NAN), axis.overshoot,
+                        axis.oscillation ? axis.oscillation->period : NAN,
+                        axis.oscillation ? axis.oscillation->amplitude : NAN});
 }
 
 void TakeRecovery(const std::string& text, DrumAssessment& assessment) {
-    std::istringstream in(text);
-    double settling = NAN, period = NAN, amplitude = NAN;
-    in >> settling >> assessment.overshoot >> period >> amplitude;
-    if (!std::isnan(settling)) {
-        assessment.settling = settling;
+    const std::vector<double> n = NumbersIn(text);
+    if (!std::isnan(n.at(0))) {
+        assessment.settling = n[0];
     }
-    if (!std::isnan(period)) {
-        assessment.oscillation = Oscillation{period, amplitude};
+    assessment.overshoot = n.at(1);
+    if (!std::isnan(n.at(2))) {
+        assessment.oscillation = Oscillation{n[2], n.at(3)};
     }
 }
 
@@ -232,15 +227,37 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
     for (int i = 0; i < 3; ++i) {
         advice.drums[i] = Recommended(Channels[i], advice.map);
     }
-    AutopilotSetup together = Drums(advice.drums[0].setting.value_or(0), advice.drums[1].setting.value_or(0),
-                                          advice.drums[2].setting.value_or(0));
-    for (const Channel channel : Channels) {
-        DrumAssessment a{.channel = channel, .sensitivity = DrumOf(together, channel)};
-        const LinearMargins linear = MarginsOfLinearLoop(aircraft, *trim, together, channel);
-        a.margins = linear.margins;
-        a.peakSensitivity = linear.peakSensitivity;
-        a.judgement = Judged(a.margins);
-        advice.together.push_back(a);
+    // Each loop judged again with the other two at their recommended
+    // settings; a drum whose loop then fails comes down a setting.
+    for (int round = 0; round < 8; ++round) {
+        AutopilotSetup together = Drums(advice.drums[0].setting.value_or(0), advice.drums[1].setting.value_or(0),
+                                        advice.drums[2].setting.value_or(0));
+        advice.together.clear();
+        bool lowered = false;
+        for (int i = 0; i < 3; ++i) {
+            DrumAssessment a{.channel = Channels[i], .sensitivity = DrumOf(together, Channels[i])};
+            const LinearMargins linear = MarginsOfLinearLoop(aircraft, *trim, together, Channels[i]);
+            a.margins = linear.margins;
+            a.peakSensitivity = linear.peakSensitivity;
+            a.judgement = Judged(a.margins);
+            advice.together.push_back(a);
+            std::optional<int>& setting = advice.drums[i].setting;
+            if (!a.judgement.passes && setting) {
+                const int was = *setting;
+                setting.reset();
+                for (const DrumAssessment& m : advice.map) {
+                    if (m.channel == Channels[i] && m.Acceptable() && m.sensitivity < was) {
+                        setting = m.sensitivity;
+                    }
+                }
+                advice.drums[i].reason += "; lowered from " + Signed(was) + ", where with the others set it has " +
+                                          a.judgement.reason;
+                lowered = true;
+            }
+        }
+        if (!lowered) {
+            break;
+        }
     }
     return advice;
 }

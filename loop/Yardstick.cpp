@@ -12,7 +12,7 @@ constexpr double SlowModeHertz = 0.06;
 
 std::string Shortfall(const char* what, double value, double limit, const char* unit) {
     char text[96];
-    std::snprintf(text, sizeof text, "%s %.1f%s below %.1f%s", what, value, unit, limit, unit);
+    std::snprintf(text, sizeof text, "%s %.2f%s below %.1f%s", what, value, unit, limit, unit);
     return text;
 }
 

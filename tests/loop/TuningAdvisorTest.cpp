@@ -76,10 +76,10 @@ TEST(Yardstick, JudgesKnownLoops) {
     };
     const Case cases[] = {
         {2.0, 0.3, true, 45.0, "at least 6.0 dB and 45°"},                 // 55.6°, 8.4 dB
-        {2.0, 0.45, false, 45.0, "phase margin 38.4° below 45.0°"},       // 38.4°, 4.8 dB
-        {1.0, 0.8, false, 45.0, "gain margin 5.9 dB below 6.0 dB"},        // 44.2° too
+        {2.0, 0.45, false, 45.0, "phase margin 38.44° below 45.0°"},       // 38.4°, 4.8 dB
+        {1.0, 0.8, false, 45.0, "gain margin 5.88 dB below 6.0 dB"},        // 44.2° too
         {0.2, 3.5, true, 30.0, "at least 4.5 dB and 30°"},                 // slow: 49.9°, 7.1 dB
-        {0.3, 3.5, false, 30.0, "phase margin 29.8° below 30.0°; gain margin 3.5 dB below 4.5 dB"},
+        {0.3, 3.5, false, 30.0, "phase margin 29.84° below 30.0°; gain margin 3.46 dB below 4.5 dB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -111,7 +111,7 @@ TEST(TuningAdvisor, RecommendsTheSteadiestSettingThatPasses) {
     const DrumAdvice advice = Recommended(Channel::bank, map);
     ASSERT_TRUE(advice.setting.has_value());
     EXPECT_EQ(*advice.setting, 12);
-    EXPECT_NE(advice.reason.find("+24: phase margin 35.0° below 45.0°"), std::string::npos) << advice.reason;
+    EXPECT_NE(advice.reason.find("+24: phase margin 35.00° below 45.0°"), std::string::npos) << advice.reason;
 }
 
 TEST(TuningAdvisor, PrefersMoreMarginWhenTurbulenceCannotTellTheSettingsApart) {
