@@ -26,11 +26,12 @@ constexpr const char* Usage =
     "  For the aircraft file (default: the built-in light aircraft; flight/README.md documents the\n"
     "  format, flight/aircraft/ holds examples): its trim and natural modes, then for each drum\n"
     "  (rudder, elevator, aileron) at -24 to +24 in steps of N (default 4), the other two at 0: the\n"
-    "  channel's margins judged against MIL-F-9490D, the settling after the tuning upset and the\n"
-    "  RMS error over N seeds (default 8) of S seconds (default 300) of moderate turbulence with its\n"
-    "  95 % interval; and the setting it recommends for each drum, with why. --json writes the map\n"
-    "  for tools/plot-advisor; --modes prints the trim and modes alone. Flights run on N processes\n"
-    "  (default: every processor this process may use); progress on stderr.\n";
+    "  channel's margins judged against MIL-F-9490D, also with one 55 ms frame of delay more; the\n"
+    "  settling after the tuning upset; the RMS error over N seeds (default 8) of S seconds\n"
+    "  (default 300) of moderate turbulence with its 95 % interval; and the setting it recommends\n"
+    "  for each drum, with why. --json writes the map for tools/plot-advisor; --modes prints the\n"
+    "  trim and modes alone. Flights run on N processes (default: every processor this process\n"
+    "  may use); progress on stderr.\n";
 
 struct Options {
     std::optional<std::string> aircraftPath;
@@ -165,7 +166,11 @@ void PrintMap(const TuningAdvice& advice) {
         std::printf("| %s | %+d | %s | %s | %s | %.2f | %s | %s | %.3f ± %.3f° |\n", DrumName(a.channel),
                     a.sensitivity, gain.c_str(), Figure(a.margins.phaseMargin, "%.1f°").c_str(),
                     Figure(a.margins.delayMargin, "%.3f s").c_str(), a.peakSensitivity,
-                    a.sensitivity == -24 ? "off" : (a.judgement.passes ? "pass" : "**fail**"), settling.c_str(),
+                    a.sensitivity == -24      ? "off"
+                    : !a.judgement.passes     ? "**fail**"
+                    : a.judgementLate.passes ? "pass, a frame to spare"
+                                              : "pass, no frame to spare",
+                    settling.c_str(),
                     a.turbulenceRms.mean, a.turbulenceRms.halfWidth);
     }
     std::printf("\nRecommended:\n");
@@ -197,13 +202,15 @@ bool WriteJson(const std::string& path, const AircraftDescription& aircraft, con
         std::fprintf(file.get(),
                      "%s{\"drum\":\"%s\",\"setting\":%d,\"gainMarginDb\":%s,\"phaseMargin\":%s,\"delayMargin\":%s,"
                      "\"ms\":%.4f,\"yardstick\":{\"gainMarginDb\":%.1f,\"phaseMargin\":%.0f},\"passes\":%s,"
+                     "\"passesLate\":%s,"
                      "\"acceptable\":%s,\"settling\":%s,\"swing\":%s,\"rms\":%.4f,\"rmsHalfWidth\":%.4f}",
                      i ? "," : "", DrumName(a.channel), a.sensitivity,
                      JsonNumber(a.margins.gainMargin ? std::optional(Decibels(*a.margins.gainMargin)) : std::nullopt)
                          .c_str(),
                      JsonNumber(a.margins.phaseMargin).c_str(), JsonNumber(a.margins.delayMargin).c_str(),
                      a.peakSensitivity, a.judgement.yardstick.gainMargin, a.judgement.yardstick.phaseMargin,
-                     a.judgement.passes ? "true" : "false", a.Acceptable() ? "true" : "false",
+                     a.judgement.passes ? "true" : "false", a.judgementLate.passes ? "true" : "false",
+                     a.Acceptable() ? "true" : "false",
                      JsonNumber(a.settling).c_str(),
                      JsonNumber(a.oscillation ? std::optional(a.oscillation->amplitude) : std::nullopt).c_str(),
                      a.turbulenceRms.mean, a.turbulenceRms.halfWidth);

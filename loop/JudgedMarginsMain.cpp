@@ -183,10 +183,9 @@ int main(int argc, char** argv) {
             }
             continue;
         }
+        const bool known = option == "--jobs" || option == "--aircraft";
         std::fprintf(stderr, "loop-judged-margins: %s %s\n%s", option.c_str(),
-                     option.rfind("--", 0) == 0 && (option == "--jobs" || option == "--aircraft") ? "needs a value"
-                                                                                                  : "is no option",
-                     Usage);
+                     known ? "needs a value" : "is no option", Usage);
         return 2;
     }
     std::vector<Case> cases;

@@ -64,9 +64,12 @@ const AxisResponse& AxisOf(const FlightResponse& response, Channel channel) {
     return channel == Channel::heading ? response.heading : channel == Channel::pitch ? response.pitch : response.bank;
 }
 
+constexpr double Frame = 0.055;  // s, the autopilot's timer
+
 struct LinearMargins {
     Margins margins;
     double peakSensitivity = 0.0;
+    Margins late;  // with a frame more of delay
 };
 
 LinearMargins MarginsOfLinearLoop(const AircraftDescription& aircraft, const Trim& trim, const AutopilotSetup& setup,
@@ -87,7 +90,12 @@ LinearMargins MarginsOfLinearLoop(const AircraftDescription& aircraft, const Tri
     }
     const std::vector<FrequencyPoint> grid = LinearOpenLoop(aircraft.figures, trim, linear, channel, radians);
     const std::optional<RefinedMargins> refined = Refined(grid, answer);
-    return {refined->margins, refined->peakSensitivity};
+    std::vector<FrequencyPoint> lateGrid = grid;
+    for (FrequencyPoint& p : lateGrid) {
+        p.loop *= std::polar(1.0, -p.frequency * Frame);
+    }
+    const std::optional<RefinedMargins> late = Refined(lateGrid, Delayed(answer, Frame));
+    return {refined->margins, refined->peakSensitivity, late->margins};
 }
 
 // One upset flight's recovery of one axis as text, for the worker's pipe.
@@ -127,6 +135,9 @@ std::string Why(const DrumAssessment& a) {
     if (!a.judgement.passes) {
         return why + a.judgement.reason;
     }
+    if (!a.judgementLate.passes) {
+        return why + "with a frame (55 ms) more delay, " + a.judgementLate.reason;
+    }
     if (a.oscillation) {
         std::snprintf(text, sizeof text, "keeps swinging, ±%.1f° every %.1f s", a.oscillation->amplitude,
                       a.oscillation->period);
@@ -135,7 +146,9 @@ std::string Why(const DrumAssessment& a) {
     if (!a.settling) {
         return why + "never settles within a degree";
     }
-    std::snprintf(text, sizeof text, "phase margin %.0f°, gain margin %.1f dB, settles in %.1f s, RMS %.2f ± %.2f°",
+    std::snprintf(text, sizeof text,
+                  "phase margin %.0f°, gain margin %.1f dB, within the yardstick with a frame of delay to spare, "
+                  "settles in %.1f s, RMS %.2f ± %.2f°",
                   a.margins.phaseMargin.value_or(180.0), a.margins.gainMargin ? Decibels(*a.margins.gainMargin) : 99.0,
                   *a.settling, a.turbulenceRms.mean, a.turbulenceRms.halfWidth);
     return why + text;
@@ -200,6 +213,7 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
             a.margins = linear.margins;
             a.peakSensitivity = linear.peakSensitivity;
             a.judgement = Judged(a.margins);
+            a.judgementLate = Judged(linear.late);
             advice.map.push_back(a);
             upsets.push_back(UpsetFlight(aircraft, setup));
             turbulence.push_back(TurbulenceFlight(aircraft, setup, options.seconds));
@@ -240,9 +254,10 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
             a.margins = linear.margins;
             a.peakSensitivity = linear.peakSensitivity;
             a.judgement = Judged(a.margins);
+            a.judgementLate = Judged(linear.late);
             advice.together.push_back(a);
             std::optional<int>& setting = advice.drums[i].setting;
-            if (!a.judgement.passes && setting) {
+            if (!(a.judgement.passes && a.judgementLate.passes) && setting) {
                 const int was = *setting;
                 setting.reset();
                 for (const DrumAssessment& m : advice.map) {
@@ -251,7 +266,8 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
                     }
                 }
                 advice.drums[i].reason += "; lowered from " + Signed(was) + ", where with the others set it has " +
-                                          a.judgement.reason;
+                                          (a.judgement.passes ? "with a frame more delay " + a.judgementLate.reason
+                                                              : a.judgement.reason);
                 lowered = true;
             }
         }

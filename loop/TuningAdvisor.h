@@ -14,7 +14,7 @@ namespace flight {
 
 // One drum at one setting, the other two at 0: its channel's margins (the
 // linearised loop's, crossovers narrowed by bisection) judged against the
-// yardstick, its axis's recovery from the tuning upset, and its axis's RMS
+// yardstick, as they are and with a frame of delay more, its axis's recovery from the tuning upset, and its axis's RMS
 // error in moderate turbulence over the seeds flown.
 struct DrumAssessment {
     Channel channel = Channel::pitch;
@@ -22,12 +22,18 @@ struct DrumAssessment {
     Margins margins;
     double peakSensitivity = 0.0;
     Judgement judgement;
+    // The same loop with one more 55 ms frame of delay, as a host that runs
+    // the timer late or updates the panel slowly gives it.
+    Judgement judgementLate;
     std::optional<double> settling;  // s, within 1 degree
     double overshoot = 0.0;          // degrees
     std::optional<Oscillation> oscillation;
     Estimate turbulenceRms;          // degrees
-    // On, passes the yardstick, settles and does not keep swinging.
-    bool Acceptable() const { return sensitivity > -24 && judgement.passes && settling && !oscillation; }
+    // On, passes the yardstick with a frame of delay to spare, settles and
+    // does not keep swinging.
+    bool Acceptable() const {
+        return sensitivity > -24 && judgement.passes && judgementLate.passes && settling && !oscillation;
+    }
 };
 
 struct AdvisorOptions {

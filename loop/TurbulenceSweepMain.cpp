@@ -65,11 +65,14 @@ Options Parse(int argc, char** argv) {
             std::fputs(Usage, stdout);
             std::exit(0);
         }
+        const bool known = option == "--seeds" || option == "--jobs" || option == "--seconds" ||
+                           option == "--level" || option == "--sensitivity" || option == "--aircraft" ||
+                           option == "--precision";
+        if (!known) {
+            Refuse("unknown option " + option);
+        }
         if (i + 1 >= argc) {
-            Refuse(option == "--seeds" || option == "--jobs" || option == "--seconds" || option == "--level" ||
-                           option == "--sensitivity" || option == "--aircraft" || option == "--precision"
-                       ? option + " needs a value"
-                       : "unknown option " + option);
+            Refuse(option + " needs a value");
         }
         const char* value = argv[++i];
         if (option == "--seeds") {
@@ -101,8 +104,6 @@ Options Parse(int argc, char** argv) {
                 std::fprintf(stderr, "loop-turbulence-sweep: %s\n", error.c_str());
                 std::exit(2);
             }
-        } else {
-            Refuse("unknown option " + option);
         }
     }
     if (options.levels.empty()) {

@@ -99,6 +99,7 @@ DrumAssessment Setting(int sensitivity, double phaseMargin, double rms, double h
     DrumAssessment a{.channel = Channel::bank, .sensitivity = sensitivity};
     a.margins = {.gainMargin = 3.0, .phaseCrossover = 9.0, .phaseMargin = phaseMargin, .gainCrossover = 4.0};
     a.judgement = Judged(a.margins);
+    a.judgementLate = a.judgement;
     a.settling = 3.0;
     a.turbulenceRms = {.mean = rms, .halfWidth = halfWidth};
     return a;
@@ -117,6 +118,13 @@ TEST(TuningAdvisor, RecommendsTheSteadiestSettingThatPasses) {
 TEST(TuningAdvisor, PrefersMoreMarginWhenTurbulenceCannotTellTheSettingsApart) {
     std::vector<DrumAssessment> map = {Setting(0, 60.0, 0.71, 0.02), Setting(12, 48.0, 0.70, 0.02)};
     EXPECT_EQ(Recommended(Channel::bank, map).setting, 0);
+    // Within the yardstick, but not with a frame of delay to spare.
+    map[1].judgementLate = Judged(Margins{.phaseMargin = 40.0, .gainCrossover = 4.0});
+    map[1].turbulenceRms.mean = 0.5;
+    EXPECT_EQ(Recommended(Channel::bank, map).setting, 0);
+    EXPECT_NE(Recommended(Channel::bank, map).reason.find("+12: with a frame (55 ms) more delay, phase margin 40.00°"),
+              std::string::npos)
+        << Recommended(Channel::bank, map).reason;
     map[1].oscillation = Oscillation{1.5, 6.6};
     map[0].settling.reset();
     EXPECT_FALSE(Recommended(Channel::bank, map).setting.has_value());
