@@ -188,14 +188,30 @@ void PrintMap(const TuningAdvice& advice) {
     std::printf("\n");
 }
 
-bool WriteJson(const std::string& path, const AircraftDescription& aircraft, const TuningAdvice& advice,
-               const Options& options) {
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "w"), std::fclose);
-    if (!file) {
-        std::fprintf(stderr, "tuning-advisor: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
+// Text as a JSON string's contents: a name comes from the user's file.
+std::string JsonText(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
     }
-    std::fprintf(file.get(), "{\"aircraft\":\"%s\",\"seeds\":%zu,\"seconds\":%.0f,\"map\":[", aircraft.name.c_str(),
+    return escaped;
+}
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+bool WriteJson(const File& file, const AircraftDescription& aircraft, const TuningAdvice& advice,
+               const Options& options) {
+    std::fprintf(file.get(), "{\"aircraft\":\"%s\",\"seeds\":%zu,\"seconds\":%.0f,\"map\":[",
+                 JsonText(aircraft.name).c_str(),
                  options.seeds, options.seconds);
     for (size_t i = 0; i < advice.map.size(); ++i) {
         const DrumAssessment& a = advice.map[i];
@@ -218,15 +234,11 @@ bool WriteJson(const std::string& path, const AircraftDescription& aircraft, con
     std::fprintf(file.get(), "],\"recommended\":{");
     for (int i = 0; i < 3; ++i) {
         const DrumAdvice& drum = advice.drums[i];
-        std::string reason;
-        for (const char c : drum.reason) {
-            reason += c == '"' ? std::string("\\\"") : std::string(1, c);
-        }
         std::fprintf(file.get(), "%s\"%s\":{\"setting\":%s,\"reason\":\"%s\"}", i ? "," : "", DrumName(drum.channel),
-                     drum.setting ? std::to_string(*drum.setting).c_str() : "null", reason.c_str());
+                     drum.setting ? std::to_string(*drum.setting).c_str() : "null", JsonText(drum.reason).c_str());
     }
     std::fprintf(file.get(), "}}\n");
-    return std::ferror(file.get()) == 0;
+    return std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
 }
 
 }  // namespace
@@ -242,6 +254,18 @@ int main(int argc, char** argv) {
             return 2;
         }
         aircraft = *read;
+        if (aircraft.name.empty()) {
+            aircraft.name = *options.aircraftPath;
+        }
+    }
+    // Opened before the minutes of flights, so that a path that cannot be written is refused at once.
+    File json(nullptr, std::fclose);
+    if (options.json) {
+        json.reset(std::fopen(options.json->c_str(), "w"));
+        if (!json) {
+            std::fprintf(stderr, "tuning-advisor: cannot write %s: %s\n", options.json->c_str(), std::strerror(errno));
+            return 2;
+        }
     }
     if (!PrintModes(aircraft)) {
         return 1;
@@ -264,7 +288,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrintMap(*advice);
-    if (options.json && !WriteJson(*options.json, aircraft, *advice, options)) {
+    if (json && !WriteJson(json, aircraft, *advice, options)) {
+        std::fprintf(stderr, "tuning-advisor: cannot write %s: %s\n", options.json->c_str(), std::strerror(errno));
         return 1;
     }
     return 0;
