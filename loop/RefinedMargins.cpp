@@ -74,16 +74,22 @@ std::optional<RefinedMargins> Refined(std::span<const FrequencyPoint> grid, cons
             const auto& [low, high] = *bracket;
             const double share = Share(std::log(std::abs(low.loop)), std::log(std::abs(high.loop)), 0.0);
             m.gainCrossover = Between(low.frequency, high.frequency, share);
-            m.phaseMargin = 180.0 + low.phase + share * (high.phase - low.phase);
+            // Taken within a turn: an open loop that is unstable alone (a
+            // spiral that diverges) starts half a turn round.
+            m.phaseMargin = std::remainder(180.0 + low.phase + share * (high.phase - low.phase), 360.0);
             m.delayMargin = *m.phaseMargin * Pi / 180.0 / *m.gainCrossover;
         }
-        if (!m.phaseCrossover && a.phase > -180.0 && b.phase <= -180.0) {
-            const auto bracket = Bisected(a, b, answer, tolerance, [](const Point& p) { return p.phase > -180.0; });
+        // The first fall through -180 degrees, or through an odd half-turn
+        // further round for a phase that starts elsewhere.
+        const double level = -180.0 + 360.0 * std::floor((a.phase + 180.0) / 360.0);
+        if (!m.phaseCrossover && a.phase > level && b.phase <= level) {
+            const auto bracket =
+                Bisected(a, b, answer, tolerance, [level](const Point& p) { return p.phase > level; });
             if (!bracket) {
                 return std::nullopt;
             }
             const auto& [low, high] = *bracket;
-            const double share = Share(low.phase, high.phase, -180.0);
+            const double share = Share(low.phase, high.phase, level);
             m.phaseCrossover = Between(low.frequency, high.frequency, share);
             const double logGain =
                 std::log(std::abs(low.loop)) + share * (std::log(std::abs(high.loop)) - std::log(std::abs(low.loop)));

@@ -146,10 +146,18 @@ std::string Why(const DrumAssessment& a) {
     if (!a.settling) {
         return why + "never settles within a degree";
     }
+    const auto figure = [&](const std::optional<double>& value, const char* format, const char* none) {
+        if (!value) {
+            return std::string(none);
+        }
+        std::snprintf(text, sizeof text, format, *value);
+        return std::string(text);
+    };
+    why += figure(a.margins.phaseMargin, "phase margin %.0f°", "gain below 1 throughout") + ", " +
+           figure(a.margins.gainMargin ? std::optional(Decibels(*a.margins.gainMargin)) : std::nullopt,
+                  "gain margin %.1f dB", "phase never at -180°");
     std::snprintf(text, sizeof text,
-                  "phase margin %.0f°, gain margin %.1f dB, within the yardstick with a frame of delay to spare, "
-                  "settles in %.1f s, RMS %.2f ± %.2f°",
-                  a.margins.phaseMargin.value_or(180.0), a.margins.gainMargin ? Decibels(*a.margins.gainMargin) : 99.0,
+                  ", within the yardstick with a frame of delay to spare, settles in %.1f s, RMS %.2f ± %.2f°",
                   *a.settling, a.turbulenceRms.mean, a.turbulenceRms.halfWidth);
     return why + text;
 }
