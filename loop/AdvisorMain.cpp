@@ -3,6 +3,7 @@
 // drum's map from -24 to +24 (the other two at 0) of margins judged against
 // MIL-F-9490D, settling after the tuning upset and RMS error in moderate
 // turbulence, and the setting recommended for each drum with its reasons.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,9 +24,11 @@ using namespace flight;
 
 constexpr const char* Usage =
     "usage: tuning-advisor [AIRCRAFT.toml] [--step N] [--seeds N] [--seconds S] [--jobs N] [--json FILE] [--modes]\n"
+    "                      [--rudder S] [--elevator S] [--aileron S]\n"
     "  For the aircraft file (default: the built-in light aircraft; flight/README.md documents the\n"
     "  format, flight/aircraft/ holds examples): its trim and natural modes, then for each drum\n"
-    "  (rudder, elevator, aileron) at -24 to +24 in steps of N (default 4), the other two at 0: the\n"
+    "  (rudder, elevator, aileron) at -24 to +24 in steps of N (default 4), the other two at 0 or\n"
+    "  where --rudder, --elevator, --aileron hold them (a drum whose 0 keeps swinging): the\n"
     "  channel's margins judged against MIL-F-9490D, also with one 55 ms frame of delay more; the\n"
     "  settling after the tuning upset; the RMS error over N seeds (default 8) of S seconds\n"
     "  (default 300) of moderate turbulence with its 95 % interval; and the setting it recommends\n"
@@ -41,6 +44,7 @@ struct Options {
     unsigned jobs = UsableProcessors();
     std::optional<std::string> json;
     bool modesOnly = false;
+    int held[3] = {0, 0, 0};  // rudder, elevator, aileron
 };
 
 [[noreturn]] void Refuse(const std::string& problem) {
@@ -78,14 +82,19 @@ Options Parse(int argc, char** argv) {
             options.aircraftPath = arg;
             continue;
         }
-        if (arg != "--step" && arg != "--seeds" && arg != "--seconds" && arg != "--jobs" && arg != "--json") {
+        const std::string drums[3] = {"--rudder", "--elevator", "--aileron"};
+        const auto drum = std::find(std::begin(drums), std::end(drums), arg);
+        if (arg != "--step" && arg != "--seeds" && arg != "--seconds" && arg != "--jobs" && arg != "--json" &&
+            drum == std::end(drums)) {
             Refuse("unknown option " + arg);
         }
         if (i + 1 >= argc) {
             Refuse(arg + " needs a value");
         }
         const char* value = argv[++i];
-        if (arg == "--step") {
+        if (drum != std::end(drums)) {
+            options.held[drum - std::begin(drums)] = static_cast<int>(WholeNumber(arg, value, -24, 24));
+        } else if (arg == "--step") {
             options.step = static_cast<int>(WholeNumber(arg, value, 1, 48));
         } else if (arg == "--seeds") {
             options.seeds = static_cast<size_t>(WholeNumber(arg, value, 2, 100000));
@@ -275,6 +284,7 @@ int main(int argc, char** argv) {
     }
     AdvisorOptions advisorOptions{.seeds = options.seeds, .seconds = options.seconds, .jobs = options.jobs,
                                   .progress = true};
+    std::copy(std::begin(options.held), std::end(options.held), advisorOptions.held);
     for (int s = -24; s <= 24; s += options.step) {
         advisorOptions.sensitivities.push_back(s);
     }

@@ -33,8 +33,8 @@ AutopilotSetup Drums(int heading, int pitch, int bank) {
     return setup;
 }
 
-AutopilotSetup OneDrum(Channel channel, int sensitivity) {
-    AutopilotSetup setup = Drums(0, 0, 0);
+AutopilotSetup OneDrum(Channel channel, int sensitivity, const int held[3]) {
+    AutopilotSetup setup = Drums(held[0], held[1], held[2]);
     DrumOf(setup, channel) = sensitivity;
     return setup;
 }
@@ -216,7 +216,7 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
     for (const Channel channel : Channels) {
         for (const int sensitivity : options.sensitivities) {
             DrumAssessment a{.channel = channel, .sensitivity = sensitivity};
-            const AutopilotSetup setup = OneDrum(channel, sensitivity);
+            const AutopilotSetup setup = OneDrum(channel, sensitivity, options.held);
             const LinearMargins linear = MarginsOfLinearLoop(aircraft, *trim, setup, channel);
             a.margins = linear.margins;
             a.peakSensitivity = linear.peakSensitivity;

@@ -12,7 +12,8 @@
 
 namespace flight {
 
-// One drum at one setting, the other two at 0: its channel's margins (the
+// One drum at one setting, the other two where they are held (0 unless
+// asked): its channel's margins (the
 // linearised loop's, crossovers narrowed by bisection) judged against the
 // yardstick, as they are and with a frame of delay more, its axis's recovery from the tuning upset, and its axis's RMS
 // error in moderate turbulence over the seeds flown.
@@ -38,6 +39,9 @@ struct DrumAssessment {
 
 struct AdvisorOptions {
     std::vector<int> sensitivities;  // the settings mapped, each drum alike
+    // Where the other two drums stay while one is mapped: heading (rudder),
+    // pitch (elevator), bank (aileron).
+    int held[3] = {0, 0, 0};
     size_t seeds = 8;                // turbulence flights a setting
     double seconds = 300.0;          // each turbulence flight's length
     unsigned jobs = 1;
