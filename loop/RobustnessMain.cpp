@@ -2,7 +2,8 @@
 // class (the pitch stiffness of both sources, speeds from 80 to 130 kt,
 // suction from 3 to 6, the roll damping of a slower-rolling aircraft of the
 // class), each with its modes, the upset recovery of the tuning table and
-// the three channels' margins at sensitivity 0, as Markdown rows.
+// the three channels' margins at sensitivity 0 (crossovers narrowed by
+// bisection) judged against the yardstick, as Markdown rows.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "flight/Modes.h"
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
+#include "loop/RefinedMargins.h"
 #include "loop/ResponseMetrics.h"
 #include "loop/Yardstick.h"
 
@@ -55,8 +57,9 @@ std::string Figure(const std::optional<double>& value, const char* format) {
 // not cross (no gain crossover within the sines' span); then the verdict
 // of the yardstick.
 std::string MarginText(const Margins& m) {
-    return Figure(m.gainMargin, "%.1f") + " / " + Figure(m.phaseMargin, "%.0f°") + " / " +
-           Figure(m.delayMargin, "%.2f s") + (Judged(m).passes ? " pass" : " **fail**");
+    const std::optional<double> decibels = m.gainMargin ? std::optional(Decibels(*m.gainMargin)) : std::nullopt;
+    return Figure(decibels, "%.1f dB") + " / " + Figure(m.phaseMargin, "%.0f°") + " / " +
+           Figure(m.delayMargin, "%.2f s") + (Judged(m).passes ? " pass" : " **fail**: " + Judged(m).reason);
 }
 
 // A stable spiral by its time constant, a diverging one by the time it
@@ -133,11 +136,13 @@ int main() {
                 continue;
             }
             const auto answer = MeasureOpenLoop(base, channels[i], frequencies, 300.0, &error);
-            if (!answer) {
+            const LoopAnswer measured = [&](double w) { return MeasureAt(base, channels[i], w, 300.0, &error); };
+            const std::optional<RefinedMargins> refined = answer ? Refined(*answer, measured) : std::nullopt;
+            if (!refined) {
                 std::fprintf(stderr, "loop-robustness: %s\n", error.c_str());
                 return 1;
             }
-            margins[i] = MarginText(MarginsOf(*answer));
+            margins[i] = MarginText(refined->margins);
         }
         std::printf("| %s | %.2f rad/s ζ %.2f | %.1f s ζ %.3f | %.2f rad/s ζ %.2f | %.3f s | %s | %s; %s; %s | %s | %s "
                     "| %s |\n",
