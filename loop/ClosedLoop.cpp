@@ -253,7 +253,8 @@ void FlightRun::SetTurbulence(const std::optional<TurbulenceSetup>& setup) {
     turbulence.reset();
     turbulenceWind = Eigen::Vector3d::Zero();
     if (setup) {
-        turbulence.emplace(setup->seed, setup->level ? DrydenIntensity(*setup->level, CruiseAltitude) : setup->intensity,
+        const double altitude = scenario.aircraft.altitude.value_or(CruiseAltitude);
+        turbulence.emplace(setup->seed, setup->level ? DrydenIntensity(*setup->level, altitude) : setup->intensity,
                            setup->scaleLength);
         turbulenceWind = AlongTrack(state, turbulence->Next(0.0, state.velocity.norm()));
     }
@@ -298,7 +299,7 @@ FlightRecord FlightRun::Fly() {
 }
 
 AircraftFigures AircraftOf(const AircraftVariant& variant) {
-    AircraftFigures aircraft = LightAircraft();
+    AircraftFigures aircraft = variant.figures.value_or(LightAircraft());
     aircraft.coefficients.cmAlpha = variant.pitchStiffness.value_or(aircraft.coefficients.cmAlpha);
     aircraft.coefficients.clP = variant.rollDamping.value_or(aircraft.coefficients.clP);
     return aircraft;
@@ -307,7 +308,8 @@ AircraftFigures AircraftOf(const AircraftVariant& variant) {
 std::optional<FlightRecord> Fly(const Scenario& scenario, std::string* error, const PanelWatcher& watcher) {
     const AircraftFigures aircraft = AircraftOf(scenario.aircraft);
     const double airspeed = scenario.aircraft.airspeed.value_or(CruiseAirspeed / FeetPerSecondPerKnot);
-    const std::optional<Trim> trim = TrimmedLevel(aircraft, CruiseAltitude, airspeed * FeetPerSecondPerKnot);
+    const double altitude = scenario.aircraft.altitude.value_or(CruiseAltitude);
+    const std::optional<Trim> trim = TrimmedLevel(aircraft, altitude, airspeed * FeetPerSecondPerKnot);
     if (!trim) {
         *error = "the aircraft cannot be trimmed at cruise";
         return std::nullopt;

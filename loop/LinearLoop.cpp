@@ -67,6 +67,17 @@ Eigen::Vector3cd ServoLaw(const LinearLoopSetup& setup, double frequency) {
     return {1000.0 * heading, -pitch * (1000.0 + integral), -1000.0 * bank};
 }
 
+// Sent per command, channel by channel: G = delay * law * readings * (sI - A)^-1 * drive.
+Matrix3c SentPerCommand(const LinearModel& model, const Eigen::Matrix<double, 3, Slot::Size>& readings,
+                        const Eigen::Matrix<double, Slot::Size, 3>& drive, const LinearLoopSetup& setup, double w) {
+    const Complex s(0.0, w);
+    const Eigen::Matrix<Complex, Slot::Size, Slot::Size> resolvent =
+        s * Eigen::Matrix<Complex, Slot::Size, Slot::Size>::Identity() - model.a.cast<Complex>();
+    const Eigen::Matrix<Complex, 3, 3> plant =
+        readings.cast<Complex>() * resolvent.partialPivLu().solve(drive.cast<Complex>());
+    return std::exp(-s * setup.deadTime) * ServoLaw(setup, w).asDiagonal() * plant;
+}
+
 }  // namespace
 
 double BenchDeadTime() {
@@ -82,13 +93,7 @@ std::vector<FrequencyPoint> LinearOpenLoop(const AircraftFigures& aircraft, cons
     const int i = static_cast<int>(channel);
     std::vector<FrequencyPoint> answer;
     for (const double w : frequencies) {
-        const Complex s(0.0, w);
-        const Eigen::Matrix<Complex, Slot::Size, Slot::Size> resolvent =
-            s * Eigen::Matrix<Complex, Slot::Size, Slot::Size>::Identity() - model.a.cast<Complex>();
-        // Sent per command, channel by channel: G = delay * law * readings * (sI - A)^-1 * drive.
-        const Eigen::Matrix<Complex, 3, 3> plant =
-            readings.cast<Complex>() * resolvent.partialPivLu().solve(drive.cast<Complex>());
-        const Matrix3c g = std::exp(-s * setup.deadTime) * ServoLaw(setup, w).asDiagonal() * plant;
+        const Matrix3c g = SentPerCommand(model, readings, drive, setup, w);
         // The other two channels closed: what they send is what they command.
         Complex around = g(i, i);
         int others[2], n = 0;
@@ -111,6 +116,17 @@ std::vector<FrequencyPoint> LinearOpenLoop(const AircraftFigures& aircraft, cons
         answer.push_back({.frequency = w, .loop = -around});
     }
     return answer;
+}
+
+std::vector<Eigen::Matrix3cd> LinearLoopMatrices(const AircraftFigures& aircraft, const Trim& trim,
+                                                 const LinearLoopSetup& setup, std::span<const double> frequencies) {
+    const LinearModel model = LinearisedAbout(aircraft, trim);
+    const Eigen::Matrix<double, Slot::Size, 3> drive = model.b * SurfacesPerCommand(aircraft.travel, trim, setup);
+    std::vector<Eigen::Matrix3cd> loops;
+    for (const double w : frequencies) {
+        loops.push_back(-SentPerCommand(model, Readings(), drive, setup, w));
+    }
+    return loops;
 }
 
 }  // namespace flight

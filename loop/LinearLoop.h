@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Eigen/Core>
 #include <span>
 #include <vector>
 
@@ -40,5 +41,11 @@ double BenchDeadTime();
 std::vector<FrequencyPoint> LinearOpenLoop(const AircraftFigures& aircraft, const Trim& trim,
                                            const LinearLoopSetup& setup, Channel channel,
                                            std::span<const double> frequencies);
+
+// The three loops broken at once, at every channel's command (heading,
+// pitch, bank), at each frequency (rad/s): L with negative feedback's sign,
+// the closed loop's sensitivity (I + L)^-1.
+std::vector<Eigen::Matrix3cd> LinearLoopMatrices(const AircraftFigures& aircraft, const Trim& trim,
+                                                 const LinearLoopSetup& setup, std::span<const double> frequencies);
 
 }  // namespace flight

@@ -88,41 +88,59 @@ std::vector<double> MarginsFrequencies() {
     return frequencies;
 }
 
+namespace {
+
+std::optional<std::complex<double>> MeasureAtHertz(const Scenario& base, Channel channel, double hertz,
+                                                   double amplitude, std::string* error) {
+    const double cycle = 1.0 / hertz;
+    const double settle = std::max(2.0 * cycle, 10.0);
+    const int cycles = std::max(4, static_cast<int>(std::ceil(20.0 / cycle)));
+    Scenario scenario = base;
+    const double start = scenario.duration;
+    scenario.duration = start + settle + cycles * cycle;
+    scenario.injections.push_back({.time = start,
+                                   .shape = CommandInjection::Shape::sweep,
+                                   .channel = channel,
+                                   .amplitude = amplitude,
+                                   .duration = settle + cycles * cycle + 1.0,
+                                   .fromFrequency = hertz,
+                                   .toFrequency = hertz});
+    const std::optional<FlightRecord> record = Fly(scenario, error);
+    if (!record) {
+        return std::nullopt;
+    }
+    // Each one's component at the frequency over whole cycles.
+    std::complex<double> sent, commanded;
+    const double from = start + settle, to = scenario.duration;
+    for (const FlightSample& s : record->samples) {
+        if (s.time < from || s.time >= to - 1e-9) {
+            continue;
+        }
+        const std::complex<double> turn = std::polar(1.0, -2.0 * Pi * hertz * s.time);
+        const double servo = ChannelValue(s.commands, channel);
+        sent += servo * turn;
+        commanded += (servo + ChannelValue(s.injected, channel)) * turn;
+    }
+    return -sent / commanded;
+}
+
+}  // namespace
+
+std::optional<std::complex<double>> MeasureAt(const Scenario& base, Channel channel, double frequency,
+                                              double amplitude, std::string* error) {
+    return MeasureAtHertz(base, channel, frequency / (2.0 * Pi), amplitude, error);
+}
+
 std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base, Channel channel,
                                                            std::span<const double> frequencies, double amplitude,
                                                            std::string* error) {
     std::vector<FrequencyPoint> answer;
     for (const double hertz : frequencies) {
-        const double cycle = 1.0 / hertz;
-        const double settle = std::max(2.0 * cycle, 10.0);
-        const int cycles = std::max(4, static_cast<int>(std::ceil(20.0 / cycle)));
-        Scenario scenario = base;
-        const double start = scenario.duration;
-        scenario.duration = start + settle + cycles * cycle;
-        scenario.injections.push_back({.time = start,
-                                       .shape = CommandInjection::Shape::sweep,
-                                       .channel = channel,
-                                       .amplitude = amplitude,
-                                       .duration = settle + cycles * cycle + 1.0,
-                                       .fromFrequency = hertz,
-                                       .toFrequency = hertz});
-        const std::optional<FlightRecord> record = Fly(scenario, error);
-        if (!record) {
+        const std::optional<std::complex<double>> loop = MeasureAtHertz(base, channel, hertz, amplitude, error);
+        if (!loop) {
             return std::nullopt;
         }
-        // Each one's component at the frequency over whole cycles.
-        std::complex<double> sent, commanded;
-        const double from = start + settle, to = scenario.duration;
-        for (const FlightSample& s : record->samples) {
-            if (s.time < from || s.time >= to - 1e-9) {
-                continue;
-            }
-            const std::complex<double> turn = std::polar(1.0, -2.0 * Pi * hertz * s.time);
-            const double servo = ChannelValue(s.commands, channel);
-            sent += servo * turn;
-            commanded += (servo + ChannelValue(s.injected, channel)) * turn;
-        }
-        answer.push_back({.frequency = 2.0 * Pi * hertz, .loop = -sent / commanded});
+        answer.push_back({.frequency = 2.0 * Pi * hertz, .loop = *loop});
     }
     return answer;
 }

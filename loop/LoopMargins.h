@@ -41,6 +41,12 @@ Scenario MarginsFlight(int32_t sensitivity);
 // Frequencies (Hz) from 0.01 to 4 in equal ratios, twelve to a decade.
 std::vector<double> MarginsFrequencies();
 
+// The open loop at one frequency (rad/s), as MeasureOpenLoop measures it:
+// the base flown to its end, then a sine settling for two cycles or 10 s,
+// whichever is longer, before 20 s (at least four cycles) are compared.
+std::optional<std::complex<double>> MeasureAt(const Scenario& base, Channel channel, double frequency,
+                                              double amplitude, std::string* error);
+
 // The open loop broken at one channel's command, measured through the
 // closed loop: for each frequency (Hz) a flight of the scenario with a sine
 // of that frequency added to the channel's command once the flight has

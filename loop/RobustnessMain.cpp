@@ -2,7 +2,8 @@
 // class (the pitch stiffness of both sources, speeds from 80 to 130 kt,
 // suction from 3 to 6, the roll damping of a slower-rolling aircraft of the
 // class), each with its modes, the upset recovery of the tuning table and
-// the three channels' margins at sensitivity 0, as Markdown rows.
+// the three channels' margins at sensitivity 0 (crossovers narrowed by
+// bisection) judged against the yardstick, as Markdown rows.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -13,7 +14,9 @@
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
 #include "loop/ProgressLine.h"
+#include "loop/RefinedMargins.h"
 #include "loop/ResponseMetrics.h"
+#include "loop/Yardstick.h"
 
 namespace {
 
@@ -53,10 +56,12 @@ std::string Figure(const std::optional<double>& value, const char* format) {
 }
 
 // Gain margin / phase margin / delay margin; a dash where the answer does
-// not cross (no gain crossover within the sines' span).
+// not cross (no gain crossover within the sines' span); then the verdict
+// of the yardstick.
 std::string MarginText(const Margins& m) {
-    return Figure(m.gainMargin, "%.1f") + " / " + Figure(m.phaseMargin, "%.0f°") + " / " +
-           Figure(m.delayMargin, "%.2f s");
+    const std::optional<double> decibels = m.gainMargin ? std::optional(Decibels(*m.gainMargin)) : std::nullopt;
+    return Figure(decibels, "%.1f dB") + " / " + Figure(m.phaseMargin, "%.0f°") + " / " +
+           Figure(m.delayMargin, "%.2f s") + (Judged(m).passes ? " pass" : " **fail**: " + Judged(m).reason);
 }
 
 // A stable spiral by its time constant, a diverging one by the time it
@@ -140,16 +145,19 @@ int main(int argc, char** argv) {
             // A loop that keeps swinging has no margins to measure by small sines.
             if (const std::optional<Oscillation>& swing = axes[i]->oscillation) {
                 char text[64];
-                std::snprintf(text, sizeof text, "limit cycle: %.1f s, ±%.1f°", swing->period, swing->amplitude);
+                std::snprintf(text, sizeof text, "limit cycle: %.1f s, ±%.1f° **fail**", swing->period,
+                              swing->amplitude);
                 margins[i] = text;
                 continue;
             }
             const auto answer = MeasureOpenLoop(base, channels[i], frequencies, 300.0, &error);
-            if (!answer) {
+            const LoopAnswer measured = [&](double w) { return MeasureAt(base, channels[i], w, 300.0, &error); };
+            const std::optional<RefinedMargins> refined = answer ? Refined(*answer, measured) : std::nullopt;
+            if (!refined) {
                 std::fprintf(stderr, "loop-robustness: %s\n", error.c_str());
                 return 1;
             }
-            margins[i] = MarginText(MarginsOf(*answer));
+            margins[i] = MarginText(refined->margins);
             progress.Report("aircraft " + std::to_string(&variant - variants.data() + 1) + " of " +
                             std::to_string(variants.size()) + ", " + std::to_string(i + 1) + " of 3 loops measured");
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "flight/AircraftFigures.h"
 #include "flight/Turbulence.h"
 
 // A flight for the closed loop: the aircraft starts trimmed at cruise, is
@@ -97,11 +98,14 @@ struct CommandInjection {
 };
 
 // The aircraft flown, where it differs from the light aircraft at cruise:
-// to fly the published spread of the class.
+// to fly the published spread of the class, or another aircraft whole (an
+// aircraft file), with its own cruise.
 struct AircraftVariant {
     std::optional<double> pitchStiffness;  // Cm alpha, per radian
     std::optional<double> rollDamping;     // Cl p
     std::optional<double> airspeed;        // knots, true, the trim's
+    std::optional<AircraftFigures> figures;  // in place of the light aircraft's
+    std::optional<double> altitude;          // ft, the trim's
 };
 
 // The intensity is the level's at cruise altitude when a level is given.
