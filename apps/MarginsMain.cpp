@@ -24,7 +24,7 @@ std::string Figure(const std::optional<double>& value, const char* format) {
     return text;
 }
 
-std::string MarginsText(const flight::Margins& m) {
+std::string MarginsText(const loop::Margins& m) {
     return "\"gainMargin\":" + Figure(m.gainMargin, "%.2f") + ",\"phaseCrossover\":" + Figure(m.phaseCrossover, "%.2f") +
            ",\"phaseMargin\":" + Figure(m.phaseMargin, "%.1f") + ",\"gainCrossover\":" +
            Figure(m.gainCrossover, "%.3f") + ",\"delayMargin\":" + Figure(m.delayMargin, "%.3f");
@@ -34,6 +34,7 @@ std::string MarginsText(const flight::Margins& m) {
 
 int main(int argc, char** argv) {
     using namespace flight;
+    using namespace loop;
     // --curves: each answer point too, for the plots.
     const bool curves = argc > 1 && std::string(argv[1]) == "--curves";
     const std::vector<double> frequencies = MarginsFrequencies();

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BenchSession.h"
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "host/HostFpu.h"
 
 namespace {
@@ -38,7 +38,9 @@ void PrintHelp() {
                 Usage);
     for (auto commands : CommandGroups()) {
         for (const BenchCommand& command : commands) {
-            PrintCommand(command);
+            if (command.offered) {
+                PrintCommand(command);
+            }
         }
     }
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -41,4 +43,4 @@ double InjectionAt(std::span<const CommandInjection> injections, Channel channel
     return sum;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -8,7 +8,7 @@
 #include "loop/LoopMargins.h"
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // The closed loop at small errors as one linear system: the aircraft
 // linearised about its trim; each channel's command moving its surface by
@@ -37,8 +37,8 @@ double BenchDeadTime();
 
 // The open loop broken at one channel's command (the other two closed), as
 // MeasureOpenLoop measures it, at each frequency (rad/s).
-std::vector<FrequencyPoint> LinearOpenLoop(const AircraftFigures& aircraft, const Trim& trim,
+std::vector<FrequencyPoint> LinearOpenLoop(const flight::AircraftFigures& aircraft, const flight::Trim& trim,
                                            const LinearLoopSetup& setup, Channel channel,
                                            std::span<const double> frequencies);
 
-}  // namespace flight
+}  // namespace loop

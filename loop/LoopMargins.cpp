@@ -4,7 +4,9 @@
 
 #include "loop/ClosedLoop.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -127,4 +129,4 @@ std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base,
     return answer;
 }
 
-}  // namespace flight
+}  // namespace loop

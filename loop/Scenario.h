@@ -12,7 +12,7 @@
 // runs the autopilot. Angles in degrees with the panel's signs (pitch nose
 // up, bank left wing down, headings 0 to 360 clockwise), times in seconds of
 // simulated flight, wind in ft/s.
-namespace flight {
+namespace loop {
 
 // Pitch is the trim's (level flight) unless given.
 struct StartAttitude {
@@ -108,8 +108,8 @@ struct AircraftVariant {
 struct TurbulenceSetup {
     uint64_t seed = 0;
     double intensity = 0.0;      // ft/s, standard deviation of each component
-    double scaleLength = DrydenScaleLength;  // ft
-    std::optional<DrydenLevel> level;
+    double scaleLength = flight::DrydenScaleLength;  // ft
+    std::optional<flight::DrydenLevel> level;
 };
 
 struct Scenario {
@@ -126,4 +126,4 @@ struct Scenario {
     std::vector<CommandInjection> injections;
 };
 
-}  // namespace flight
+}  // namespace loop

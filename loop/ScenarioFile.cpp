@@ -11,7 +11,9 @@
 #include <set>
 #include <toml++/toml.h>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -432,4 +434,4 @@ std::optional<Scenario> ReadScenario(const std::string& path, std::string* error
     return text ? ParseScenario(*text, path, error) : std::nullopt;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -1,8 +1,8 @@
-#include "bench/MeasuresJson.h"
+#include "session/MeasuresJson.h"
 
 #include <cmath>
 
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "flight/AircraftFigures.h"
 
 std::string RoundedJson(double value) {
@@ -21,7 +21,7 @@ std::string TrimJson(const flight::Trim& trim) {
         .Text();
 }
 
-std::string AxisJson(const flight::AxisResponse& axis) {
+std::string AxisJson(const loop::AxisResponse& axis) {
     const std::string oscillation = axis.oscillation ? JsonObject()
                                                            .Raw("period", RoundedJson(axis.oscillation->period))
                                                            .Raw("amplitude", RoundedJson(axis.oscillation->amplitude))
@@ -39,7 +39,7 @@ std::string AxisJson(const flight::AxisResponse& axis) {
         .Text();
 }
 
-std::string StepJson(const flight::StepResponse& step) {
+std::string StepJson(const loop::StepResponse& step) {
     return JsonObject()
         .Raw("time", RoundedJson(step.time))
         .String("axis", step.axis)
@@ -52,7 +52,7 @@ std::string StepJson(const flight::StepResponse& step) {
         .Text();
 }
 
-std::string ResponseJson(const flight::FlightResponse& response, bool outsideEnvelope) {
+std::string ResponseJson(const loop::FlightResponse& response, bool outsideEnvelope) {
     return JsonObject()
         .Raw("from", RoundedJson(response.from))
         .Raw("pitch", AxisJson(response.pitch))

@@ -10,7 +10,9 @@
 #include "loop/LinearLoop.h"
 #include "loop/LoopMargins.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 constexpr double Pi = 3.141592653589793;
@@ -116,4 +118,4 @@ TEST(LoopMargins, MeasuredThroughTheClosedLoopAgreeWithTheLinearisedModel) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

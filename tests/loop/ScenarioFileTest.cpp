@@ -5,7 +5,9 @@
 
 #include "loop/ScenarioFile.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 std::string Refusal(const std::string& text) {
@@ -262,4 +264,4 @@ TEST(ScenarioFile, AFolderIsNoScenario) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

@@ -3,10 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
-#include "autopilot/HostFacts.h"
 #include "host/CompassHeading.h"
 #include "flight/AircraftFigures.h"
 #include "flight/FlightModel.h"
@@ -46,14 +44,14 @@ void CopyStraight(const Canvas& canvas, LivePanel::Picture& picture) {
 
 }  // namespace
 
-bool LivePanel::StartFlight(const flight::Scenario& flown, std::string* error) {
+bool LivePanel::StartFlight(const loop::Scenario& flown, std::string* error) {
     scenario = flown;
     trim = flight::TrimmedLevel(flight::LightAircraft(), flight::CruiseAltitude, flight::CruiseAirspeed);
     if (!trim) {
         *error = "the aircraft cannot be trimmed at cruise";
         return false;
     }
-    run = std::make_unique<flight::FlightRun>(scenario, flight::LightAircraft(), *trim, noWatcher);
+    run = std::make_unique<loop::FlightRun>(scenario, flight::LightAircraft(), *trim, noWatcher);
     run->WatchEvents([this](const KeyEventRecord& event) {
         events.push_back({run->Time(), event});
         ++eventCount;
@@ -64,21 +62,19 @@ bool LivePanel::StartFlight(const flight::Scenario& flown, std::string* error) {
     if (!run->Prepare(error)) {
         return false;
     }
-    record = {.trim = *trim, .responseFrom = flight::ResponseFrom(scenario), .samples = {}};
+    record = {.trim = *trim, .responseFrom = loop::ResponseFrom(scenario), .samples = {}};
     last = run->SampleNow();
     record.samples.push_back(last);
     return true;
 }
 
 std::vector<std::string> LivePanel::OpenPanel(const std::string& path) {
-    std::string file = AutopilotFacts::ShippedName;
-    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     renderers.clear();
-    panel.Open(path, {{file, &run->Host()}});
-    renderers.resize(panel.Windows().size());
-    pictures.resize(panel.Windows().size());
+    std::vector<std::string> warnings = panel.Open(path, run->Host());
+    renderers.resize(Shown().Windows().size());
+    pictures.resize(Shown().Windows().size());
     UpdatePanel();
-    return panel.Warnings();
+    return warnings;
 }
 
 double LivePanel::Time() const {
@@ -104,17 +100,12 @@ int LivePanel::AdvanceTo(double seconds) {
 }
 
 void LivePanel::UpdatePanel() {
-    PanelHost& simulator = panel.Simulator();
-    run->Host().VisitVariables([&](int32_t token, double value) { simulator.SetVariable(token, value); });
-    // The bearing pointer turns with the aircraft, which the flight's host
-    // shows only through the gyro.
-    simulator.SetVariable(AircraftHeadingToken, flight::PanelAttitudeOf(run->Aircraft()).heading);
     panel.Update();
 }
 
 const LivePanel::Picture& LivePanel::Draw(size_t window) {
     if (!renderers.at(window)) {
-        renderers[window] = std::make_unique<PanelWindowRenderer>(panel, window);
+        renderers[window] = std::make_unique<PanelWindowRenderer>(Shown(), window);
     }
     PanelWindowRenderer& renderer = *renderers[window];
     Picture& picture = pictures[window];
@@ -130,14 +121,14 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
 void LivePanel::Upset(std::optional<double> pitch, std::optional<double> bank, std::optional<double> headingChange) {
     std::optional<double> heading;
     if (headingChange) {
-        heading = CompassHeading(flight::PanelAttitudeOf(run->Aircraft()).heading + *headingChange);
+        heading = CompassHeading(loop::PanelAttitudeOf(run->Aircraft()).heading + *headingChange);
     }
-    InsertInTimeOrder(scenario.upsets, flight::Upset{.time = Time(), .pitch = pitch, .bank = bank, .heading = heading});
+    InsertInTimeOrder(scenario.upsets, loop::Upset{.time = Time(), .pitch = pitch, .bank = bank, .heading = heading});
 }
 
 void LivePanel::Gust(double north, double east, double up, double duration) {
     InsertInTimeOrder(scenario.gusts,
-                      flight::Gust{.time = Time(), .duration = duration, .north = north, .east = east, .up = up});
+                      loop::Gust{.time = Time(), .duration = duration, .north = north, .east = east, .up = up});
 }
 
 void LivePanel::Turbulence(double intensity) {
@@ -145,10 +136,10 @@ void LivePanel::Turbulence(double intensity) {
         run->SetTurbulence(std::nullopt);
         return;
     }
-    run->SetTurbulence(flight::TurbulenceSetup{.seed = eventCount + 1, .intensity = intensity});
+    run->SetTurbulence(loop::TurbulenceSetup{.seed = eventCount + 1, .intensity = intensity});
 }
 
 void LivePanel::Inputs(double vacuum, double engine) {
     InsertInTimeOrder(scenario.inputs,
-                      flight::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
+                      loop::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
 }
