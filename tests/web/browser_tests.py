@@ -326,6 +326,27 @@ class Flight(PageTest):
                          json.dumps(native['response'], sort_keys=True))
 
 
+class ClickReport(PageTest):
+    def test_the_page_and_the_bench_print_the_same_click_report(self):
+        """The page's report of a click is the native bench's panel click
+        line for the same click, byte for byte: on an action area, on a face
+        away from its areas, on the placeholder, and between gauges."""
+        self.open(self.from_disk('?speed=0'))
+        layout = native_layout()
+        scale = layout['windows'][0]['scale']
+        fresh = self.replay()[:-1]
+        points = [window_pixel(layout, 0, 0, 60, 270), window_pixel(layout, 0, 1, 252, 425),
+                  window_pixel(layout, 0, 1, 100, 100), (860, 220), (3, 3)]
+        for x, y in points:
+            with self.subTest(x=x, y=y):
+                units = ((x + 0.5) / scale[0], (y + 0.5) / scale[1])
+                page = self.click_window(0, x, y)
+                script = '\n'.join(fresh + [f'click {units[0]!r} {units[1]!r}']) + '\n'
+                run = subprocess.run([str(BIN / 'gauge-bench')], input=script, capture_output=True, text=True,
+                                     timeout=120)
+                self.assertEqual(page['text'], run.stdout.splitlines()[-1])
+
+
 def report(what, metrics):
     print(f'measured ({what}): ' + ', '.join(f'{name} {value:.3f}' if isinstance(value, float) else f'{name} {value}'
                                               for name, value in metrics.items()), flush=True)

@@ -140,9 +140,10 @@ function panelPoint(window, event) {
   return [(px + 0.5) / window.scale[0], (py + 0.5) / window.scale[1]];
 }
 
+// The host's report is the bench's panel click line, kept as text too.
 function clickPanel(window, x, y) {
-  const result = JSON.parse(page.api.click(window.index, x, y));
-  page.lastClick = { window: window.window, x, y, ...result };
+  const text = page.api.click(window.index, x, y);
+  page.lastClick = { window: window.window, x, y, text, ...JSON.parse(text).click };
   drawPanel(false);
   return page.lastClick;
 }
