@@ -6,6 +6,7 @@
 // both open loops' gain and phase at each frequency (rad/s, degrees).
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     const std::vector<double> frequencies = MarginsFrequencies();
     std::vector<double> radians;
     for (const double hertz : frequencies) {
-        radians.push_back(2.0 * 3.141592653589793 * hertz);
+        radians.push_back(2.0 * std::numbers::pi * hertz);
     }
     const std::optional<Trim> trim = TrimmedLevel(LightAircraft(), CruiseAltitude, CruiseAirspeed);
     if (!trim) {
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
                     std::printf("{\"curve\":\"%s\",\"sensitivity\":%d,\"frequency\":%.5g,\"gain\":%.5g,"
                                 "\"phase\":%.3f,\"linearGain\":%.5g,\"linearPhase\":%.3f}\n",
                                 name, sensitivity, p.frequency, std::abs(p.loop),
-                                std::arg(p.loop) * 180.0 / 3.141592653589793, std::abs(linear[i].loop),
-                                std::arg(linear[i].loop) * 180.0 / 3.141592653589793);
+                                std::arg(p.loop) * 180.0 / std::numbers::pi, std::abs(linear[i].loop),
+                                std::arg(linear[i].loop) * 180.0 / std::numbers::pi);
                 }
             }
         }

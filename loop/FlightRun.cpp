@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "autopilot/HostFacts.h"
 #include "flight/AirData.h"
@@ -19,8 +20,6 @@ using namespace flight;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-
 uint64_t Milliseconds(double seconds) {
     return static_cast<uint64_t>(std::llround(seconds * 1000.0));
 }
@@ -30,7 +29,7 @@ Eigen::Vector3d GustWind(const Gust& gust, double time) {
     if (into < 0.0 || into > gust.duration) {
         return Eigen::Vector3d::Zero();
     }
-    const double shape = 0.5 * (1.0 - std::cos(2.0 * Pi * into / gust.duration));
+    const double shape = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * into / gust.duration));
     return shape * Eigen::Vector3d(gust.north, gust.east, -gust.up);
 }
 

@@ -1,6 +1,7 @@
 #include "loop/LoopMargins.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "loop/ClosedLoop.h"
 
@@ -10,13 +11,11 @@ using namespace flight;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
-
 // The phase unwrapped from the lowest frequency up, in degrees.
 std::vector<double> UnwrappedPhase(std::span<const FrequencyPoint> answer) {
     std::vector<double> phase;
     for (const FrequencyPoint& point : answer) {
-        double degrees = std::arg(point.loop) * 180.0 / Pi;
+        double degrees = std::arg(point.loop) * 180.0 / std::numbers::pi;
         if (!phase.empty()) {
             degrees += 360.0 * std::round((phase.back() - degrees) / 360.0);
         }
@@ -59,7 +58,7 @@ Margins MarginsOf(std::span<const FrequencyPoint> answer) {
             const double share = Crossing(g0, g1, 0.0);
             margins.gainCrossover = Between(w0, w1, share);
             margins.phaseMargin = 180.0 + phase[i - 1] + share * (phase[i] - phase[i - 1]);
-            margins.delayMargin = *margins.phaseMargin * Pi / 180.0 / *margins.gainCrossover;
+            margins.delayMargin = *margins.phaseMargin * std::numbers::pi / 180.0 / *margins.gainCrossover;
         }
         if (!margins.phaseCrossover && phase[i - 1] > -180.0 && phase[i] <= -180.0) {
             const double share = Crossing(phase[i - 1], phase[i], -180.0);
@@ -119,12 +118,12 @@ std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base,
             if (s.time < from || s.time >= to - 1e-9) {
                 continue;
             }
-            const std::complex<double> turn = std::polar(1.0, -2.0 * Pi * hertz * s.time);
+            const std::complex<double> turn = std::polar(1.0, -2.0 * std::numbers::pi * hertz * s.time);
             const double servo = ChannelValue(s.commands, channel);
             sent += servo * turn;
             commanded += (servo + ChannelValue(s.injected, channel)) * turn;
         }
-        answer.push_back({.frequency = 2.0 * Pi * hertz, .loop = -sent / commanded});
+        answer.push_back({.frequency = 2.0 * std::numbers::pi * hertz, .loop = -sent / commanded});
     }
     return answer;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flight/AircraftFigures.h"
+#include "frame/MouseRows.h"
 #include "autopilot/HostFacts.h"
 #include "loop/EnvelopeWatch.h"
 #include "loop/PanelMeaning.h"
@@ -61,8 +62,8 @@ std::optional<double> Given(double value) {
 extern "C" {
 
 // The flight of a scenario file of the page (empty: the live default:
-// level at cruise, heading 090 held, not engaged, for ever); JSON, empty or
-// with the error.
+// level at cruise, heading 090 held, not engaged, for ever); JSON, its
+// panel updates a second or the error.
 EMSCRIPTEN_KEEPALIVE const char* PageStartFlight(const char* scenarioPath) {
     loop::Scenario scenario;
     std::string error;
@@ -80,7 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* PageStartFlight(const char* scenarioPath) {
     if (!Live().StartFlight(scenario, &error)) {
         return Failure(error);
     }
-    return Give(std::string("{}"));
+    JsonLine json = Line();
+    return Give(json.Open().Key("panelRate").Number(scenario.panelRate).Close());
 }
 
 // The panel configuration around the flight, as the bench's "panel" prints
@@ -135,15 +137,21 @@ EMSCRIPTEN_KEEPALIVE const char* PageClick(int window, double x, double y) {
     return Give(json);
 }
 
-// The cursor the action area under a point names, -1 for none.
-EMSCRIPTEN_KEEPALIVE int PageCursor(int window, double x, double y) {
+// The browser's cursor for the one the action area under a point names.
+EMSCRIPTEN_KEEPALIVE const char* PageCursor(int window, double x, double y) {
     const std::optional<PanelHit> hit = Live().Shown().HitAt(static_cast<size_t>(window), x, y);
-    if (!hit) {
-        return -1;
-    }
-    const PanelHost* host = Live().Shown().Gauges()[hit->gauge].host;
+    const PanelHost* host = hit ? Live().Shown().Gauges()[hit->gauge].host : nullptr;
     const MouseRect* area = host != nullptr ? host->ActionAreaAt(hit->face.x, hit->face.y) : nullptr;
-    return area != nullptr ? area->cursor : -1;
+    switch (area != nullptr ? area->cursor : NoCursor) {
+        case ForwardCursor:
+            return "e-resize";
+        case BackwardCursor:
+            return "w-resize";
+        case PressCursor:
+            return "pointer";
+        default:
+            return "default";
+    }
 }
 
 // The switch clicked ON or OFF on the flight's autopilot, as a scenario's

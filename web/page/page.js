@@ -8,11 +8,8 @@
 // flight's, every other gauge reads the aircraft's variables.
 const PanelPath = '/panels/sample/panel.cfg';
 
-const PanelRate = 18;        // panel updates a second, as in the simulator
 const ModelStep = 1 / 120;   // the flight model's step
 const ChartSeconds = 60;
-// The simulator's cursors by the numbers the mouse areas name.
-const Cursors = { 1: 'e-resize', 2: 'w-resize', 5: 'pointer' };
 
 const params = new URLSearchParams(location.search);
 const page = {
@@ -67,7 +64,7 @@ async function start() {
     update: call('PageUpdate', null, []),
     draw: call('PageDraw', 'number', ['number']),
     click: call('PageClick', 'string', ['number', 'number', 'number']),
-    cursor: call('PageCursor', 'number', ['number', 'number', 'number']),
+    cursor: call('PageCursor', 'string', ['number', 'number', 'number']),
     engage: call('PageEngage', null, ['number']),
     upset: call('PageUpset', null, ['number', 'number', 'number']),
     gust: call('PageGust', null, ['number', 'number', 'number', 'number']),
@@ -81,7 +78,8 @@ async function start() {
 
   const scenario = params.get('scenario');
   page.phases.module = performance.now();
-  json(page.api.startFlight(scenario ? '/scenarios/' + scenario + '.toml' : ''));
+  // Panel updates a second, as the flight's scenario gives them.
+  page.panelRate = json(page.api.startFlight(scenario ? '/scenarios/' + scenario + '.toml' : '')).panelRate;
   page.phases.flight = performance.now();
   const panel = json(page.api.openPanel(PanelPath));
   page.phases.panel = performance.now();
@@ -120,7 +118,7 @@ function makeWindow(config, index) {
   };
   canvas.addEventListener('mousemove', (event) => {
     const [x, y] = panelPoint(window, event);
-    canvas.style.cursor = Cursors[page.api.cursor(index, x, y)] || 'default';
+    canvas.style.cursor = page.api.cursor(index, x, y);
   });
   canvas.addEventListener('mousedown', (event) => {
     if (event.button !== 0) return;
@@ -178,7 +176,7 @@ function advance(now) {
   if (page.speed === 'max') {
     const budgetEnd = now + 12;
     do {
-      page.simTarget = page.api.time() + 1 / PanelRate;
+      page.simTarget = page.api.time() + 1 / page.panelRate;
       page.api.advanceTo(page.simTarget);
     } while (performance.now() < budgetEnd);
   } else {
@@ -209,7 +207,7 @@ function tick(now) {
     const time = page.api.time();
     if (time + 1e-9 >= page.nextDraw) {
       drawPanel();
-      page.nextDraw = (Math.floor(time * PanelRate + 1e-9) + 1) / PanelRate;
+      page.nextDraw = (Math.floor(time * page.panelRate + 1e-9) + 1) / page.panelRate;
       recordSample();
     }
     if (!page.lastInspect || now - page.lastInspect > 250) {
