@@ -8,11 +8,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "host/WholeFile.h"
 #include "session/JsonWriter.h"
 #if defined(GAUGE_BENCH_FLY)
 #include "loop/ClosedLoop.h"
@@ -30,7 +28,6 @@
 #include "session/FlightPanel.h"
 #include "session/MeasuresJson.h"
 #endif
-#include "host/WholeFile.h"
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelWindowRenderer.h"
 #endif

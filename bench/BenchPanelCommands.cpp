@@ -75,10 +75,6 @@ std::string PathFor(const std::string& path, const Panel& panel, size_t window, 
     return path.substr(0, path.size() - 4) + suffix;
 }
 
-void Box(JsonLine& json, const PanelBox& box) {
-    json.OpenArray().Number(box.x).Number(box.y).Number(box.width).Number(box.height).CloseArray();
-}
-
 void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
     Panel& panel = session.NewPanel();
     panel.Open(arguments[0]);
@@ -87,27 +83,9 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
     }
     panel.Update();
     JsonLine json = session.Line();
-    json.Open().Key("panel").Open().Key("path").String(arguments[0]).Key("windows").OpenArray();
-    for (const PanelWindow& window : panel.Windows()) {
-        json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
-        json.Key("visible").Bool(window.config.visible);
-        json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
-        json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray();
-        json.Key("gauges").OpenArray();
-        for (size_t index : window.gauges) {
-            const PanelGauge& gauge = panel.Gauges()[index];
-            json.Open().Key("gauge").Integer(gauge.line.number).Key("name").String(gauge.label);
-            json.Key("line").Integer(gauge.line.line).Key("loaded").Bool(gauge.host != nullptr);
-            json.Key("face").OpenArray().Integer(gauge.face.width).Integer(gauge.face.height).CloseArray();
-            json.Key("units");
-            Box(json, gauge.box);
-            json.Key("pixels");
-            Box(json, InPixels(gauge.box, window.scale));
-            json.Close();
-        }
-        json.CloseArray().Close();
-    }
-    session.Print(json.CloseArray().Close().Close());
+    json.Open().Key("panel").Open().Key("path").String(arguments[0]).Key("windows");
+    WritePanelWindows(json, panel);
+    session.Print(json.Close().Close());
 }
 
 // A magnified window is streamed row by row, but its file still grows with

@@ -9,7 +9,8 @@
 namespace {
 
 std::string_view TokenKey(int32_t token, char (&text)[16]) {
-    return std::string_view(text, std::to_chars(text, text + sizeof text, token).ptr);
+    const char* end = std::to_chars(text, text + sizeof text, token).ptr;
+    return std::string_view(text, static_cast<size_t>(end - text));
 }
 
 void Box(JsonLine& json, double x, double y, double width, double height) {
@@ -92,6 +93,31 @@ void WriteKeyEvents(JsonLine& json, const std::vector<PanelHost*>& hosts) {
         json.CloseArray();
         WinShim::ClearHelpRequests();
     }
+}
+
+void WritePanelWindows(JsonLine& json, const Panel& panel) {
+    json.OpenArray();
+    for (const PanelWindow& window : panel.Windows()) {
+        json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
+        json.Key("visible").Bool(window.config.visible);
+        json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
+        json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray();
+        json.Key("gauges").OpenArray();
+        for (size_t index : window.gauges) {
+            const PanelGauge& gauge = panel.Gauges()[index];
+            json.Open().Key("gauge").Integer(gauge.line.number).Key("name").String(gauge.label);
+            json.Key("line").Integer(gauge.line.line).Key("loaded").Bool(gauge.host != nullptr);
+            json.Key("face").OpenArray().Integer(gauge.face.width).Integer(gauge.face.height).CloseArray();
+            const PanelBox pixels = InPixels(gauge.box, window.scale);
+            json.Key("units");
+            Box(json, gauge.box.x, gauge.box.y, gauge.box.width, gauge.box.height);
+            json.Key("pixels");
+            Box(json, pixels.x, pixels.y, pixels.width, pixels.height);
+            json.Close();
+        }
+        json.CloseArray().Close();
+    }
+    json.CloseArray();
 }
 
 void WritePanelGauge(JsonLine& json, const Panel& panel, size_t index) {

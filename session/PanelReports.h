@@ -23,6 +23,10 @@ void WriteActionAreas(JsonLine& json, const PanelHost& host, const PanelGauge* o
 // both are cleared.
 void WriteKeyEvents(JsonLine& json, const std::vector<PanelHost*>& hosts);
 
+// The panel's windows as laid out: each window's number, title,
+// visibility, pixels and scale, and each gauge's face and box in units and
+// in pixels, as an array.
+void WritePanelWindows(JsonLine& json, const Panel& panel);
 // The members naming a gauge of a panel: its window, its line's number, its name.
 void WritePanelGauge(JsonLine& json, const Panel& panel, size_t gauge);
 // {"click":{...}}: the gauge a click at x, y of a window reached and what it

@@ -85,20 +85,14 @@ EMSCRIPTEN_KEEPALIVE const char* PageStartFlight(const char* scenarioPath) {
     return Give(json.Open().Key("panelRate").Number(scenario.panelRate).Close());
 }
 
-// The panel configuration around the flight, as the bench's "panel" prints
-// it: each window's number, title, visibility, pixels and scale, and the
-// warnings.
+// The panel configuration around the flight: its windows as the bench's
+// "panel" prints them, and the warnings.
 EMSCRIPTEN_KEEPALIVE const char* PageOpenPanel(const char* path) {
     const std::vector<std::string> warnings = Live().OpenPanel(path);
     JsonLine json = Line();
-    json.Open().Key("windows").OpenArray();
-    for (const PanelWindow& window : Live().Shown().Windows()) {
-        json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
-        json.Key("visible").Bool(window.config.visible);
-        json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
-        json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray().Close();
-    }
-    json.CloseArray().Key("warnings").OpenArray();
+    json.Open().Key("windows");
+    WritePanelWindows(json, Live().Shown());
+    json.Key("warnings").OpenArray();
     for (const std::string& warning : warnings) {
         json.String(warning);
     }
