@@ -166,8 +166,8 @@ TEST_P(BenchArguments, AnswerAsACommandLineToolShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchScript, BenchArguments,
-                         ::testing::Values(ArgumentCase{"--help", 0, "render PATH.png [SCALE]"},
-                                           ArgumentCase{"--help", 0, "fly SCENARIO [--csv PATH]"},
+                         ::testing::Values(ArgumentCase{"--help", 0, "click X Y [--window N]"},
+                                           ArgumentCase{"--help", 0, "panel PANEL.CFG"},
                                            ArgumentCase{"-h", 0, "usage: gauge-bench"},
                                            ArgumentCase{"--version", 0, "gauge-bench 1."},
                                            ArgumentCase{"fly --help", 0, "fly SCENARIO [--csv PATH]"},
