@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "autopilot/ServoLaw.h"
 #include "frame/GaugeFrame.h"
 #include "frame/IeeeDouble.h"
 
@@ -9,9 +10,6 @@ namespace {
 
 // The host's marker value for engines 2 to 4 that counts as no drive.
 constexpr double IgnoredEngineValue = 7080.0;
-
-// 55/16384 per unit of engine value.
-constexpr double DrivePerEngineUnit = 0.00335693359375;
 
 double UnlessIgnored(double engineValue) {
     return engineValue == IgnoredEngineValue ? 0.0 : engineValue;
@@ -41,5 +39,5 @@ double EngineDriveFactor() {
             largest = candidate;
         }
     }
-    return (IeeeDouble(largest) * DrivePerEngineUnit).value;
+    return (IeeeDouble(largest) * ServoLaw::DrivePerEngineUnit).value;
 }

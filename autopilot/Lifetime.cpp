@@ -1,5 +1,6 @@
 #include "autopilot/Lifetime.h"
 
+#include "autopilot/ServoLaw.h"
 #include "autopilot/ServoLoop.h"
 #include "autopilot/ServoVariables.h"
 #include "autopilot/SharedSettings.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr const char* HostWindowClass = "FS98MAIN";
 constexpr UINT_PTR ServoTimerIdentifier = 100;
-constexpr UINT ServoTimerIntervalMs = 55;
+constexpr UINT ServoTimerIntervalMs = ServoLaw::TickMs;
 
 constinit HWND hostWindow = nullptr;
 constinit UINT_PTR servoTimerId = 0;

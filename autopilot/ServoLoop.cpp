@@ -1,6 +1,7 @@
 #include "autopilot/ServoLoop.h"
 
 #include "autopilot/EngineDriveFactor.h"
+#include "autopilot/ServoLaw.h"
 #include "autopilot/ServoVariables.h"
 #include "autopilot/SettingArithmetic.h"
 #include "autopilot/SharedSettings.h"
@@ -9,30 +10,10 @@
 
 namespace {
 
+using namespace ServoLaw;
+
 constinit double previousTime = 0.0;
 constinit double pitchIntegrator = 0.0;
-
-constexpr double FullTurnDegrees = 360.0;
-constexpr double HalfTurnDegrees = 180.0;
-constexpr double HeadingErrorLimitDegrees = 5.0;
-constexpr double TermLimitDegrees = 3.0;
-constexpr double IntegratorLimit = 100.0;
-
-// The heading channel holds the heading only while the bank setting lies
-// within 9 half degrees of level.
-constexpr int32_t HeadingHoldBankLimitHalfDegrees = 10;
-
-// Command units per degree of error or term, and per unit of integrator.
-constexpr double CommandPerDegree = 1000.0;
-constexpr double CommandPerIntegratorUnit = 25.0;
-// Integrator units per degree of pitch term and unit of host time.
-constexpr double IntegratorRatePerDegree = 18.0;
-
-// The channel factor (sensitivity + 24) counts eighths of full gain.
-constexpr double GainPerChannelStep = 0.125;
-// Suction of 5 gives a gain of 1; the engine drive factor the double nearest 1/42.
-constexpr double VacuumGainPerUnit = 0.2;
-constexpr double EngineGainPerDrive = 0.023809523809523808;
 
 void Send(int32_t event, int32_t value) {
     PanelServices().sendKeyEvent(event, value);

@@ -2,12 +2,8 @@
 #include <limits>
 
 #include "bench/BenchSession.h"
-#include "bench/JsonWriter.h"
-#if defined(GAUGE_BENCH_RENDERER)
-#include "host/render/PanelRenderer.h"
-#include "host/render/PngWriter.h"
-#endif
-#include "winshim/ShimControl.h"
+#include "session/JsonWriter.h"
+#include "session/PanelReports.h"
 
 // The commands that drive the gauge and the host's own state.
 
@@ -79,12 +75,9 @@ void Get(BenchSession& session, const Arguments& arguments) {
 
 void Vars(BenchSession& session, const Arguments&) {
     JsonLine json = session.Line();
-    json.Open().Key("vars").Open();
-    session.Host().VisitVariables([&](int32_t token, double value) {
-        char name[16];
-        json.Key(std::string_view(name, std::to_chars(name, name + sizeof name, token).ptr)).Number(value);
-    });
-    session.Print(json.Close().Close());
+    json.Open().Key("vars");
+    WriteVariables(json, session.Host());
+    session.Print(json.Close());
 }
 
 void Click(BenchSession& session, const Arguments& arguments) {
@@ -104,46 +97,34 @@ void Click(BenchSession& session, const Arguments& arguments) {
     session.Print(json.Close().Close());
 }
 
+// With nothing loaded there is nothing to list, as with events.
 void Elements(BenchSession& session, const Arguments&) {
-    session.RequireLoaded();
     JsonLine json = session.Line();
     json.Open().Key("elements");
-    WriteElements(json, session.Host());
+    if (session.Host().Loaded()) {
+        WriteElements(json, session.Host());
+    } else {
+        json.OpenArray().CloseArray();
+    }
+    session.Print(json.Close());
+}
+
+// The installed mouse list's action areas, empty before install.
+void Areas(BenchSession& session, const Arguments&) {
+    session.RequireLoaded();
+    JsonLine json = session.Line();
+    json.Open().Key("areas");
+    WriteActionAreas(json, session.Host());
     session.Print(json.Close());
 }
 
 // Key events and help requests since the last "events".
 void Events(BenchSession& session, const Arguments&) {
     JsonLine json = session.Line();
-    json.Open().Key("events").OpenArray();
-    for (const KeyEventRecord& event : session.Host().KeyEvents()) {
-        json.OpenArray().Integer(event.event).Integer(event.value).CloseArray();
-    }
-    json.CloseArray();
-    if (const uint64_t dropped = session.Host().DroppedKeyEvents(); dropped != 0) {
-        json.Key("dropped").Number(static_cast<double>(dropped));
-    }
-    session.Host().ClearKeyEvents();
-    if (!WinShim::HelpRequests().empty()) {
-        json.Key("help").OpenArray();
-        for (const WinShim::HelpRequest& request : WinShim::HelpRequests()) {
-            json.OpenArray().String(request.file).Number(request.command).Number(static_cast<double>(request.data));
-            json.CloseArray();
-        }
-        json.CloseArray();
-        WinShim::ClearHelpRequests();
-    }
+    json.Open();
+    WriteKeyEvents(json, {&session.Host()});
     session.Print(json.Close());
 }
-
-#if defined(GAUGE_BENCH_RENDERER)
-// The session's renderer, kept from line to line: its bitmap surfaces,
-// canvas and encoder serve every render and frame of the run.
-PanelRenderer& Renderer(BenchSession& session) {
-    static PanelRenderer renderer(session.Host());
-    return renderer;
-}
-#endif
 
 // "render PATH.png [SCALE]": the face as the host shows it after the last
 // update, each pixel magnified SCALE times.
@@ -153,7 +134,7 @@ void Render(BenchSession& session, const Arguments& arguments) {
     constexpr int64_t LargestScale = 16;
     const int scale = arguments.size() == 2 ? static_cast<int>(ReadInteger(arguments[1], "scale", 1, LargestScale)) : 1;
 #if defined(GAUGE_BENCH_RENDERER)
-    const std::vector<std::string>& problems = Renderer(session).RenderPng(arguments[0], scale);
+    const std::vector<std::string>& problems = session.Pictures().renderer.RenderPng(arguments[0], scale);
 #else
     const std::vector<std::string> problems = {NoRenderer};
 #endif
@@ -167,15 +148,6 @@ void Render(BenchSession& session, const Arguments& arguments) {
     session.Print(json.Close().Close());
 }
 
-#if defined(GAUGE_BENCH_RENDERER)
-// The frames that frame lines drew, kept in memory until an animation line
-// writes them: a bench runs one session.
-AnimatedPng& Animation() {
-    static AnimatedPng animation(PngCompression::Compact);
-    return animation;
-}
-#endif
-
 // "frame DELAY_MS [RRGGBB]": the face as render would draw it, added to the
 // animation and shown DELAY_MS, laid on the colour RRGGBB when one is given.
 void Frame(BenchSession& session, const Arguments& arguments) {
@@ -183,12 +155,12 @@ void Frame(BenchSession& session, const Arguments& arguments) {
     const auto delayMs = static_cast<int>(ReadInteger(arguments[0], "frame delay", 0, 65535));
     const auto backdrop = arguments.size() == 2 ? ReadHexColour(arguments[1], "backdrop") : -1;
 #if defined(GAUGE_BENCH_RENDERER)
-    PanelRenderer& renderer = Renderer(session);
+    PanelRenderer& renderer = session.Pictures().renderer;
     const Canvas& face = renderer.Render();
     if (!renderer.Problems().empty()) {
         throw CommandError{"frame: " + renderer.Problems().front()};
     }
-    AddFrame(Animation(), face, delayMs, backdrop);
+    AddFrame(session.Pictures().animation, face, delayMs, backdrop);
 #else
     (void)delayMs;
     (void)backdrop;
@@ -201,11 +173,12 @@ void Frame(BenchSession& session, const Arguments& arguments) {
 void Animate(BenchSession& session, const Arguments& arguments) {
     RequirePng("animation", arguments[0]);
 #if defined(GAUGE_BENCH_RENDERER)
+    AnimatedPng& animation = session.Pictures().animation;
     std::string error;
-    const bool written = Animation().Write(arguments[0], &error);
-    const size_t frames = Animation().FrameCount();
-    const PixelSize size = Animation().Size();
-    Animation() = AnimatedPng(PngCompression::Compact);
+    const bool written = animation.Write(arguments[0], &error);
+    const size_t frames = animation.FrameCount();
+    const PixelSize size = animation.Size();
+    animation = AnimatedPng(PngCompression::Compact);
     if (!written) {
         throw CommandError{"animation: " + error};
     }
@@ -235,9 +208,12 @@ constexpr BenchCommand commands[] = {
     {"click", 2, 2, "click X Y", "a left click at face pixel X, Y (columns and rows from 0)", Click},
     {"elements", 0, 0, "elements", "every element as the last update left it: kind, bitmap, place, values, text", Elements},
     {"events", 0, 0, "events", "the key events and help requests since the last events", Events},
-    {"render", 1, 2, "render PATH.png [SCALE]", "the face as the host shows it, each pixel SCALE times, as PNG", Render},
-    {"frame", 1, 2, "frame DELAY_MS [RRGGBB]", "the face added to the animation for DELAY_MS, laid on RRGGBB if given", Frame},
-    {"animation", 1, 1, "animation PATH.png", "the frames so far as an animated PNG that loops for ever", Animate},
+    {"areas", 0, 0, "areas", "the mouse list's action areas: entry, face box, cursor, flags, event, routine", Areas},
+    {"render", 1, 2, "render PATH.png [SCALE]", "the face as the host shows it, each pixel SCALE times, as PNG", Render,
+     Draws},
+    {"frame", 1, 2, "frame DELAY_MS [RRGGBB]", "the face added to the animation for DELAY_MS, laid on RRGGBB if given", Frame,
+     Draws},
+    {"animation", 1, 1, "animation PATH.png", "the frames so far as an animated PNG that loops for ever", Animate, Draws},
 };
 
 }  // namespace
@@ -261,31 +237,6 @@ void RequirePng(const std::string& command, const std::string& path) {
     if (!path.ends_with(".png") && !path.ends_with(".PNG")) {
         throw CommandError{command + ": " + Quoted(path) + ": the bench writes PNG only; name a .png file"};
     }
-}
-
-// Written straight from the host's own records of the last update.
-void WriteElements(JsonLine& json, const PanelHost& host) {
-    json.OpenArray();
-    host.VisitElements([&](const ElementView& element) {
-        const ElementCommon& record = *element.record;
-        json.Open()
-            .Key("index").Integer(element.index)
-            .Key("kind").Integer(record.kind)
-            .Key("resource").Integer(record.resourceId)
-            .Key("x").Integer(record.position.x)
-            .Key("y").Integer(record.position.y)
-            .Key("sources").OpenArray();
-        for (const SourceValue& source : element.sources) {
-            json.Open().Key("token").Integer(source.token).Key("raw").Number(source.raw);
-            json.Key("shown").Number(source.shown).Close();
-        }
-        json.CloseArray();
-        if (element.text != nullptr) {
-            json.Key("text").String(*element.text);
-        }
-        json.Close();
-    });
-    json.CloseArray();
 }
 
 std::span<const BenchCommand> GaugeCommands() {

@@ -8,11 +8,8 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,23 +17,20 @@
 #include <optional>
 #include <string>
 
-#include "bench/JsonWriter.h"
+#include "host/WholeFile.h"
+#include "session/JsonWriter.h"
 #if defined(GAUGE_BENCH_FLY)
-#include "autopilot/HostFacts.h"
-#include "bench/MeasuresJson.h"
-#include "host/Panel.h"
 #include "loop/ClosedLoop.h"
 #include "loop/EnvelopeWatch.h"
 #include "loop/FlightCsv.h"
 #include "loop/ProgressLine.h"
 #include "loop/ResponseMetrics.h"
 #include "loop/ScenarioFile.h"
+#include "session/FlightPanel.h"
+#include "session/MeasuresJson.h"
 #endif
-#include "host/WholeFile.h"
 #if defined(GAUGE_BENCH_RENDERER)
-#include "host/render/PanelRenderer.h"
 #include "host/render/PanelWindowRenderer.h"
-#include "host/render/PngWriter.h"
 #endif
 
 namespace {
@@ -147,21 +141,14 @@ private:
     Canvas DrawnPanel(PanelHost& host) {
         // Opened at the first frame, once the flight has set the stand-in up
         // and installed its autopilot, which the panel then only draws.
-        if (panel == nullptr) {
-            panel = std::make_unique<Panel>();
-            std::string file = AutopilotFacts::ShippedName;
-            std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
-            panel->Open(panelPath, {{file, &host}});
-            warnings = panel->Warnings();
-            warnings.insert(warnings.end(), panel->Faults().begin(), panel->Faults().end());
+        if (!panel.IsOpen()) {
+            warnings = panel.Open(panelPath, host);
         }
-        // The panel's other gauges read the flight's variables.
-        host.VisitVariables([&](int32_t token, double value) { panel->Simulator().SetVariable(token, value); });
-        panel->Update();
-        if (panel->Windows().empty()) {
+        panel.Update();
+        if (panel.Shown().Windows().empty()) {
             return Canvas(0, 0);
         }
-        RenderResult rendered = RenderPanelWindow(*panel, 0);
+        RenderResult rendered = RenderPanelWindow(panel.Shown(), 0);
         if (!rendered.problems.empty() && problem.empty()) {
             problem = rendered.problems.front();
         }
@@ -171,7 +158,7 @@ private:
 
     std::string folder;
     std::string panelPath;
-    std::unique_ptr<Panel> panel;
+    FlightPanel panel;
     double interval;
     double nextTime = 0.0;
 #if defined(GAUGE_BENCH_RENDERER)
@@ -202,11 +189,11 @@ void Fly(BenchSession& session, const Arguments& arguments) {
     }
     const FlyOptions options = ReadOptions(arguments);
     std::string error;
-    const std::optional<std::string> text = flight::ReadScenarioText(options.scenario, &error);
+    const std::optional<std::string> text = loop::ReadScenarioText(options.scenario, &error);
     if (!text) {
         throw CommandError{"fly: " + error, 2};
     }
-    const std::optional<flight::Scenario> scenario = flight::ParseScenario(*text, options.scenario, &error);
+    const std::optional<loop::Scenario> scenario = loop::ParseScenario(*text, options.scenario, &error);
     if (!scenario) {
         throw CommandError{"fly: " + error, 2};
     }
@@ -227,7 +214,7 @@ void Fly(BenchSession& session, const Arguments& arguments) {
         throw CommandError{"fly: " + error, 2};
     }
     FrameWriter frames(options);
-    flight::PanelWatcher watcher;
+    loop::PanelWatcher watcher;
     if (!options.frames.empty()) {
         PrepareFrames(options.frames);
     }
@@ -240,14 +227,14 @@ void Fly(BenchSession& session, const Arguments& arguments) {
             return JsonNumber(std::floor(time)) + " of " + JsonNumber(scenario->duration) + " s flown";
         });
     };
-    const std::optional<flight::FlightRecord> record = flight::Fly(*scenario, &error, watcher);
+    const std::optional<loop::FlightRecord> record = loop::Fly(*scenario, &error, watcher);
     for (const std::string& warning : frames.warnings) {
         session.Print(JsonMember("warning", JsonString(warning)));
     }
     if (!record) {
         throw CommandError{"fly: " + error};
     }
-    if (!options.csv.empty() && !flight::WriteFlightCsv(*record, csv, &error)) {
+    if (!options.csv.empty() && !loop::WriteFlightCsv(*record, csv, &error)) {
         throw CommandError{"fly: " + error};
     }
     if (!frames.problem.empty()) {
@@ -262,16 +249,16 @@ void Fly(BenchSession& session, const Arguments& arguments) {
                                               .Number("panelRate", scenario->panelRate)
                                               .Raw("trim", TrimJson(trim))
                                               .Text()));
-    const flight::EnvelopeLimits limits = flight::ModelEnvelope(flight::AircraftOf(scenario->aircraft), flight::CruiseAltitude);
-    for (const flight::EnvelopeExit& exit : flight::EnvelopeExits(*record, limits)) {
+    const loop::EnvelopeLimits limits = loop::ModelEnvelope(loop::AircraftOf(scenario->aircraft), flight::CruiseAltitude);
+    for (const loop::EnvelopeExit& exit : loop::EnvelopeExits(*record, limits)) {
         session.Print(JsonMember("envelope",
                                  JsonObject().Raw("time", RoundedJson(exit.time)).String("leaves", exit.what).Text()));
     }
-    const flight::FlightResponse response = flight::MeasureFlight(*record);
-    for (const flight::StepResponse& step : response.steps) {
+    const loop::FlightResponse response = loop::MeasureFlight(*record);
+    for (const loop::StepResponse& step : response.steps) {
         session.Print(JsonMember("step", StepJson(step)));
     }
-    session.Print(JsonMember("response", ResponseJson(response, flight::OutsideFrom(*record, limits, response.from))));
+    session.Print(JsonMember("response", ResponseJson(response, loop::OutsideFrom(*record, limits, response.from))));
 
 }
 
@@ -286,7 +273,12 @@ void Fly(BenchSession&, const Arguments&) {
 constexpr BenchCommand commands[] = {
     {"fly", 1, 9, Usage,
      "flies the scenario with the autopilot and the light aircraft: CSV, frames (of a whole panel with --panel), trim and response",
-     Fly},
+     Fly,
+#if defined(GAUGE_BENCH_FLY)
+     true},
+#else
+     false},
+#endif
 };
 
 }  // namespace

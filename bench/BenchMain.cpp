@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BenchSession.h"
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "host/HostFpu.h"
 #include "host/WatchPage.h"
 #if defined(GAUGE_BENCH_CONFINED)
@@ -42,7 +42,9 @@ void PrintHelp() {
                 Usage);
     for (auto commands : CommandGroups()) {
         for (const BenchCommand& command : commands) {
-            PrintCommand(command);
+            if (command.offered) {
+                PrintCommand(command);
+            }
         }
     }
 }

@@ -1,18 +1,18 @@
 // The panel commands: "panel PANEL.CFG" opens a panel configuration, and
-// while one is open render, frame, animation, click, elements, vars, set,
-// get, update and advance act on the whole panel: one simulator, every gauge.
+// while one is open render, frame, animation, click, areas, elements,
+// events, vars, set, get, update and advance act on the whole panel: one
+// simulator, every gauge; unload or close closes it.
 #include <charconv>
 #include <cstdio>
 #include <limits>
-#include <filesystem>
 #include <map>
 #include <optional>
 
 #include "bench/BenchSession.h"
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
+#include "session/PanelReports.h"
 #if defined(GAUGE_BENCH_RENDERER)
 #include "host/render/PanelWindowRenderer.h"
-#include "host/render/PngWriter.h"
 #endif
 
 namespace {
@@ -75,17 +75,6 @@ std::string PathFor(const std::string& path, const Panel& panel, size_t window, 
     return path.substr(0, path.size() - 4) + suffix;
 }
 
-void Box(JsonLine& json, const PanelBox& box) {
-    json.OpenArray().Number(box.x).Number(box.y).Number(box.width).Number(box.height).CloseArray();
-}
-
-void GaugeJson(JsonLine& json, const Panel& panel, size_t index) {
-    const PanelGauge& gauge = panel.Gauges()[index];
-    const PanelWindow& window = panel.Windows()[gauge.window];
-    json.Key("window").Integer(window.config.number).Key("gauge").Integer(gauge.line.number);
-    json.Key("name").String(gauge.label);
-}
-
 // "panel PANEL.CFG [--gauges DIR]...": gauges looked up in the bench's own
 // folder, then in each DIR.
 GaugeFolders GaugeFoldersOf(const Arguments& arguments) {
@@ -112,27 +101,9 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
     }
     panel.Update();
     JsonLine json = session.Line();
-    json.Open().Key("panel").Open().Key("path").String(arguments[0]).Key("windows").OpenArray();
-    for (const PanelWindow& window : panel.Windows()) {
-        json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
-        json.Key("visible").Bool(window.config.visible);
-        json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
-        json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray();
-        json.Key("gauges").OpenArray();
-        for (size_t index : window.gauges) {
-            const PanelGauge& gauge = panel.Gauges()[index];
-            json.Open().Key("gauge").Integer(gauge.line.number).Key("name").String(gauge.label);
-            json.Key("line").Integer(gauge.line.line).Key("loaded").Bool(gauge.host != nullptr);
-            json.Key("face").OpenArray().Integer(gauge.face.width).Integer(gauge.face.height).CloseArray();
-            json.Key("units");
-            Box(json, gauge.box);
-            json.Key("pixels");
-            Box(json, InPixels(gauge.box, window.scale));
-            json.Close();
-        }
-        json.CloseArray().Close();
-    }
-    session.Print(json.CloseArray().Close().Close());
+    json.Open().Key("panel").Open().Key("path").String(arguments[0]).Key("windows");
+    WritePanelWindows(json, panel);
+    session.Print(json.Close().Close());
     // Every fault a line; the last one fails the command.
     const std::vector<std::string>& faults = panel.Faults();
     for (size_t i = 0; i + 1 < faults.size(); ++i) {
@@ -143,20 +114,33 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
     }
 }
 
+// A magnified window is streamed row by row, but its file still grows with
+// it: a side beyond this is refused before any drawing.
+constexpr int LargestScaledSide = 16384;
+
 void Render(BenchSession& session, const Arguments& arguments) {
-    constexpr std::string_view usage = "render PATH.png [--window N]";
+    constexpr std::string_view usage = "render PATH.png [SCALE] [--window N]";
     Panel& panel = RequirePanel(session);
     const WindowChoice choice = ChooseWindow(panel, arguments, usage);
-    if (choice.rest.size() != 1) {
+    if (choice.rest.empty() || choice.rest.size() > 2) {
         throw CommandError{"usage: " + std::string(usage)};
     }
     RequirePng("render", choice.rest[0]);
+    const int scale = choice.rest.size() == 2 ? static_cast<int>(ReadInteger(choice.rest[1], "scale", 1, 16)) : 1;
+    for (size_t window : WindowsOf(panel, choice)) {
+        const PixelSize pixels = panel.Windows()[window].pixels;
+        if (int64_t{pixels.width} * scale > LargestScaledSide || int64_t{pixels.height} * scale > LargestScaledSide) {
+            throw CommandError{"render: window " + std::to_string(panel.Windows()[window].config.number) + " at scale " +
+                               std::to_string(scale) + " would be over " + std::to_string(LargestScaledSide) +
+                               " pixels on a side"};
+        }
+    }
 #if defined(GAUGE_BENCH_RENDERER)
     for (size_t window : WindowsOf(panel, choice)) {
         const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
         RenderResult rendered = RenderPanelWindow(panel, window);
         std::string error;
-        if (!WritePng(rendered.canvas, path, &error)) {
+        if (!WritePng(rendered.canvas, path, &error, scale)) {
             rendered.problems.push_back(error);
         }
         if (!rendered.problems.empty()) {
@@ -164,21 +148,13 @@ void Render(BenchSession& session, const Arguments& arguments) {
         }
         JsonLine json = session.Line();
         json.Open().Key("render").Open().Key("window").Integer(panel.Windows()[window].config.number);
-        json.Key("path").String(path).Key("width").Integer(rendered.canvas.Width());
-        session.Print(json.Key("height").Integer(rendered.canvas.Height()).Close().Close());
+        json.Key("path").String(path).Key("width").Integer(rendered.canvas.Width() * scale);
+        session.Print(json.Key("height").Integer(rendered.canvas.Height() * scale).Close().Close());
     }
 #else
     throw CommandError{std::string("render: ") + NoRenderer};
 #endif
 }
-
-#if defined(GAUGE_BENCH_RENDERER)
-// Each window's frames, by window index, until an animation line writes them.
-std::map<size_t, AnimatedPng>& Animations() {
-    static std::map<size_t, AnimatedPng> animations;
-    return animations;
-}
-#endif
 
 void Frame(BenchSession& session, const Arguments& arguments) {
     constexpr std::string_view usage = "frame DELAY_MS [RRGGBB] [--window N]";
@@ -195,7 +171,7 @@ void Frame(BenchSession& session, const Arguments& arguments) {
         if (!rendered.problems.empty()) {
             throw CommandError{"frame: " + rendered.problems.front()};
         }
-        auto [animation, made] = Animations().try_emplace(window, PngCompression::Compact);
+        auto [animation, made] = session.Pictures().windowAnimations.try_emplace(window, PngCompression::Compact);
         AddFrame(animation->second, rendered.canvas, delayMs, backdrop);
     }
 #else
@@ -214,10 +190,11 @@ void Animate(BenchSession& session, const Arguments& arguments) {
     }
     RequirePng("animation", choice.rest[0]);
 #if defined(GAUGE_BENCH_RENDERER)
+    std::map<size_t, AnimatedPng>& animations = session.Pictures().windowAnimations;
     for (size_t window : WindowsOf(panel, choice)) {
         const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
-        const auto found = Animations().find(window);
-        if (found == Animations().end()) {
+        const auto found = animations.find(window);
+        if (found == animations.end()) {
             throw CommandError{"animation: no frames of window " +
                                std::to_string(panel.Windows()[window].config.number) + " yet"};
         }
@@ -225,7 +202,7 @@ void Animate(BenchSession& session, const Arguments& arguments) {
         const bool written = found->second.Write(path, &error);
         const size_t frames = found->second.FrameCount();
         const PixelSize size = found->second.Size();
-        Animations().erase(found);
+        animations.erase(found);
         if (!written) {
             throw CommandError{"animation: " + error};
         }
@@ -253,24 +230,8 @@ void Click(BenchSession& session, const Arguments& arguments) {
     const size_t window = choice.window.value_or(0);
     const PanelClick click = panel.Click(window, x, y);
     JsonLine json = session.Line();
-    json.Open().Key("click").Open();
-    if (!click.gauge) {
-        json.Key("window").Integer(panel.Windows()[window].config.number).Key("gauge").Raw("null");
-        session.Print(json.Close().Close());
-        return;
-    }
-    GaugeJson(json, panel, *click.gauge);
-    json.Key("face").OpenArray().Integer(click.face.x).Integer(click.face.y).CloseArray();
-    const PanelGauge& gauge = panel.Gauges()[*click.gauge];
-    json.Key("placeholder").Bool(gauge.host == nullptr).Key("hit").Bool(click.result.hit);
-    if (click.result.hit) {
-        json.Key("entry").Integer(click.result.entryIndex)
-            .Key("cursor").Integer(click.result.area->cursor)
-            .Key("routine").Bool(click.result.routineCalled)
-            .Key("result").Integer(click.result.routineResult)
-            .Key("event").Integer(click.result.eventSent);
-    }
-    session.Print(json.Close().Close());
+    WritePanelClick(json, panel, window, x, y, click);
+    session.Print(json);
 }
 
 // One line a gauge, in window and line order.
@@ -279,7 +240,7 @@ void Elements(BenchSession& session, const Arguments&) {
     for (size_t index = 0; index < panel.Gauges().size(); ++index) {
         JsonLine json = session.Line();
         json.Open().Key("elements").Open();
-        GaugeJson(json, panel, index);
+        WritePanelGauge(json, panel, index);
         json.Key("list");
         if (const PanelHost* host = panel.Gauges()[index].host) {
             WriteElements(json, *host);
@@ -293,14 +254,11 @@ void Elements(BenchSession& session, const Arguments&) {
 // The one simulator's variables, then for each gauge those its elements read.
 void Vars(BenchSession& session, const Arguments&) {
     Panel& panel = RequirePanel(session);
-    const auto token = [](int32_t value, char (&text)[16]) {
-        return std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr);
-    };
-    char name[16];
     JsonLine json = session.Line();
-    json.Open().Key("vars").Open();
-    panel.Simulator().VisitVariables([&](int32_t number, double value) { json.Key(token(number, name)).Number(value); });
-    session.Print(json.Close().Close());
+    json.Open().Key("vars");
+    WriteVariables(json, panel.Simulator());
+    session.Print(json.Close());
+    char name[16];
     for (size_t index = 0; index < panel.Gauges().size(); ++index) {
         const PanelHost* host = panel.Gauges()[index].host;
         std::map<int32_t, double> read;
@@ -315,12 +273,45 @@ void Vars(BenchSession& session, const Arguments&) {
         }
         JsonLine line = session.Line();
         line.Open().Key("vars").Open();
-        GaugeJson(line, panel, index);
+        WritePanelGauge(line, panel, index);
         line.Key("reads").Open();
         for (const auto& [number, value] : read) {
-            line.Key(token(number, name)).Number(value);
+            line.Key(std::string_view(name, std::to_chars(name, name + sizeof name, number).ptr)).Number(value);
         }
         session.Print(line.Close().Close().Close());
+    }
+}
+
+// One line a gauge, as for elements; a placeholder has none.
+void Areas(BenchSession& session, const Arguments&) {
+    Panel& panel = RequirePanel(session);
+    for (size_t index = 0; index < panel.Gauges().size(); ++index) {
+        const PanelGauge& gauge = panel.Gauges()[index];
+        JsonLine json = session.Line();
+        json.Open().Key("areas").Open();
+        WritePanelGauge(json, panel, index);
+        json.Key("list");
+        if (gauge.host != nullptr) {
+            WriteActionAreas(json, *gauge.host, &gauge);
+        } else {
+            json.Raw("null");
+        }
+        session.Print(json.Close().Close());
+    }
+}
+
+// The key events of every gauge file of the panel, file by file.
+void Events(BenchSession& session, const Arguments&) {
+    Panel& panel = RequirePanel(session);
+    JsonLine json = session.Line();
+    json.Open();
+    WriteKeyEvents(json, PanelHosts(panel));
+    session.Print(json.Close());
+}
+
+void Close(BenchSession& session, const Arguments&) {
+    if (!session.ClosePanel()) {
+        throw CommandError{"no panel open"};
     }
 }
 
@@ -350,20 +341,25 @@ constexpr BenchCommand commands[] = {
     {"panel", 1, 9, "panel PANEL.CFG [--gauges DIR]...",
      "opens a panel configuration: every gauge loaded from the bench's folder or a DIR, installed and updated; a "
      "warning line for each problem", OpenPanelFile},
-    {"render", 1, 3, "render PATH.png [--window N]",
-     "with a panel: the window N, or each as PATH-windowNN.png, as PNG", Render},
+    {"render", 1, 4, "render PATH.png [SCALE] [--window N]",
+     "with a panel: the window N, or each as PATH-windowNN.png, each pixel SCALE times, as PNG", Render, Draws},
     {"frame", 1, 4, "frame DELAY_MS [RRGGBB] [--window N]",
-     "with a panel: the window N, or each, added to its animation", Frame},
+     "with a panel: the window N, or each, added to its animation", Frame, Draws},
     {"animation", 1, 3, "animation PATH.png [--window N]",
-     "with a panel: the frames of window N, or of each as PATH-windowNN.png", Animate},
+     "with a panel: the frames of window N, or of each as PATH-windowNN.png", Animate, Draws},
     {"click", 2, 4, "click X Y [--window N]",
      "with a panel: a left click at X, Y in the window's panel units: which gauge, mouse entry and cursor", Click},
+    {"areas", 0, 0, "areas", "with a panel: every gauge's action areas in face pixels and window units, one line a gauge",
+     Areas},
     {"elements", 0, 0, "elements", "with a panel: every gauge's elements, one line a gauge", Elements},
+    {"events", 0, 0, "events", "with a panel: the key events of every gauge file and the help requests", Events},
     {"vars", 0, 0, "vars", "with a panel: the simulator's variables, then those each gauge reads", Vars},
     {"set", 2, 2, "set TOKEN VALUE", "with a panel: sets the simulator's variable", Set},
     {"get", 1, 1, "get TOKEN", "with a panel: the simulator's variable", Get},
     {"update", 0, 0, "update", "with a panel: a panel update, every gauge's in order", Update},
     {"advance", 1, 1, "advance MS", "with a panel: the clock MS milliseconds on, the timers due fired", Advance},
+    {"unload", 0, 0, "unload", "with a panel: closes it, each gauge killed and its file unloaded", Close},
+    {"close", 0, 0, "close", "closes the panel, as unload does", Close},
 };
 
 }  // namespace

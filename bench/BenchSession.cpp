@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "winshim/ShimControl.h"
 
 std::span<const std::span<const BenchCommand>> CommandGroups() {
@@ -89,10 +89,30 @@ void BenchSession::RunWords(const std::vector<std::string>& commandWords, int li
 
 // A panel closes before the next opens: its gauges' files load afresh.
 Panel& BenchSession::NewPanel() {
-    panel.reset();
+    ClosePanel();
     panel = std::make_unique<Panel>();
     return *panel;
 }
+
+bool BenchSession::ClosePanel() {
+#if defined(GAUGE_BENCH_RENDERER)
+    if (pictures) {
+        pictures->windowAnimations.clear();
+    }
+#endif
+    const bool wasOpen = panel != nullptr;
+    panel.reset();
+    return wasOpen;
+}
+
+#if defined(GAUGE_BENCH_RENDERER)
+BenchPictures& BenchSession::Pictures() {
+    if (!pictures) {
+        pictures = std::make_unique<BenchPictures>(host);
+    }
+    return *pictures;
+}
+#endif
 
 void BenchSession::Print(std::string_view json) {
     errno = 0;

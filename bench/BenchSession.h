@@ -1,18 +1,35 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bench/JsonWriter.h"
 #include "bench/ScriptLine.h"
 #include "host/Panel.h"
 #include "host/PanelHost.h"
+#include "session/JsonWriter.h"
+#if defined(GAUGE_BENCH_RENDERER)
+#include "host/render/PanelRenderer.h"
+#include "host/render/PngWriter.h"
+#endif
 
 using Arguments = std::vector<std::string>;
+
+#if defined(GAUGE_BENCH_RENDERER)
+// What the drawing commands keep from line to line: the gauge's renderer
+// (its bitmap surfaces, canvas and encoder) and the frames not yet written,
+// a panel's by window index.
+struct BenchPictures {
+    explicit BenchPictures(const PanelHost& host) : renderer(host) {}
+    PanelRenderer renderer;
+    AnimatedPng animation{PngCompression::Compact};
+    std::map<size_t, AnimatedPng> windowAnimations;
+};
+#endif
 
 // A bench run: one host, the script's lines in order, one JSON line for each
 // command that prints and one {"error": ...} line for each line that fails or
@@ -36,6 +53,11 @@ public:
     // that have a panel form act on it.
     Panel* OpenPanel() { return panel.get(); }
     Panel& NewPanel();
+    // Kills the panel's gauges and unloads their files; false if none is open.
+    bool ClosePanel();
+#if defined(GAUGE_BENCH_RENDERER)
+    BenchPictures& Pictures();
+#endif
     // The session's own text for the next JSON line, kept from line to line.
     JsonLine Line() { return JsonLine(text); }
     void Print(std::string_view json);
@@ -52,6 +74,9 @@ private:
     std::FILE* out;
     PanelHost host;
     std::unique_ptr<Panel> panel;
+#if defined(GAUGE_BENCH_RENDERER)
+    std::unique_ptr<BenchPictures> pictures;
+#endif
     int exitStatus = 0;
     int outputFailure = 0;
     std::string text;
@@ -68,6 +93,10 @@ struct BenchCommand {
     std::string_view usage;
     std::string_view summary;  // what it does, for --help
     void (*run)(BenchSession& session, const Arguments& arguments);
+    // False where this bench is built without what the command needs (the
+    // 32-bit one draws and flies nothing): --help leaves it out, and the
+    // command says where to run it.
+    bool offered = true;
 };
 
 std::span<const BenchCommand> GaugeCommands();
@@ -80,7 +109,13 @@ const BenchCommand* FindPanelCommand(std::string_view name);
 std::span<const std::span<const BenchCommand>> CommandGroups();
 const BenchCommand* FindCommand(std::string_view name);
 
-// What a bench built without the renderer answers the drawing commands.
+// Whether this bench draws, and what one built without the renderer answers
+// the drawing commands.
+#if defined(GAUGE_BENCH_RENDERER)
+inline constexpr bool Draws = true;
+#else
+inline constexpr bool Draws = false;
+#endif
 inline constexpr const char* NoRenderer =
     "this bench draws nothing (it is built without the renderer); render with dist/bin/gauge-bench";
 
@@ -95,6 +130,3 @@ void AddFrame(AnimatedPng& animation, const Canvas& face, int delayMs, int64_t b
 int32_t ReadToken(const std::string& word);
 // Refuses, for the command, a path that does not name a PNG file.
 void RequirePng(const std::string& command, const std::string& path);
-
-// A host's element tree as the last update left it, as a JSON array.
-void WriteElements(JsonLine& json, const PanelHost& host);

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "bench/BenchSession.h"
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "host/HostFpu.h"
 #include "winshim/ShimControl.h"
 

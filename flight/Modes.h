@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <numbers>
 #include <optional>
 
 #include "flight/Trim.h"
@@ -13,7 +14,7 @@ struct Mode {
 
     double NaturalFrequency() const { return std::abs(eigenvalue); }                 // rad/s
     double Damping() const { return -eigenvalue.real() / std::abs(eigenvalue); }     // ratio
-    double Period() const { return 2.0 * 3.141592653589793 / std::abs(eigenvalue.imag()); }  // s, oscillatory modes
+    double Period() const { return 2.0 * std::numbers::pi / std::abs(eigenvalue.imag()); }  // s, oscillatory modes
     double TimeConstant() const { return -1.0 / eigenvalue.real(); }                 // s; negative if it diverges
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace flight {
 
@@ -78,7 +79,7 @@ double Turbulence::NormalDeviate() {
     constexpr double unit = 1.0 / 9007199254740992.0;
     const double first = static_cast<double>((random() >> 11) + 1) * unit;
     const double second = static_cast<double>(random() >> 11) * unit;
-    return std::sqrt(-2.0 * std::log(first)) * std::cos(2.0 * 3.141592653589793 * second);
+    return std::sqrt(-2.0 * std::log(first)) * std::cos(2.0 * std::numbers::pi * second);
 }
 
 namespace {

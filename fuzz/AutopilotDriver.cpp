@@ -5,6 +5,7 @@
 #include <string>
 
 #include "autopilot/HostFacts.h"
+#include "autopilot/SettingArithmetic.h"
 #include "fuzz/GaugeDriver.h"
 
 // The autopilot. Its foreign write (GaugeWrite: a field selector byte modulo
@@ -23,7 +24,6 @@ enum Field : size_t { Rudder, Aileron, Elevator, Pitch, Bank };
 
 using Block = std::array<int32_t, FieldCount>;
 
-constexpr int32_t CommandLimit = 16384;
 constexpr double DegreesToRadians = 0.01745329251994;
 
 // The face's mouse-list entries (from 0) whose routines are the gauge's own.

@@ -35,22 +35,22 @@ SourceValue Source(PanelHost::State& state, int index, ModuleVariable& variable,
     return {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
-std::vector<int32_t> OwnBitmap(PanelHost::State&, const ElementCommon& element, int) {
+std::vector<int32_t> OwnBitmap(const ElementCommon& element, std::string&) {
     return {element.resourceId};
 }
 
-std::vector<int32_t> BitmapAndWindow(PanelHost::State&, const ElementCommon& element, int) {
+std::vector<int32_t> BitmapAndWindow(const ElementCommon& element, std::string&) {
     return {element.resourceId, CompanionBitmap(element.resourceId)};
 }
 
-std::vector<int32_t> NoBitmap(PanelHost::State&, const ElementCommon&, int) {
+std::vector<int32_t> NoBitmap(const ElementCommon&, std::string&) {
     return {};
 }
 
-std::vector<int32_t> IconStates(PanelHost::State& state, const ElementCommon& element, int index) {
+std::vector<int32_t> IconStates(const ElementCommon& element, std::string& problem) {
     const int32_t states = reinterpret_cast<const IconElement&>(element).stateCount;
     if (states < 1 || states > MostIconStates) {
-        state.Error("icon element " + std::to_string(index) + " has " + std::to_string(states) + " states");
+        problem = "has " + std::to_string(states) + " icon states";
         return {};
     }
     std::vector<int32_t> ids;
@@ -58,6 +58,43 @@ std::vector<int32_t> IconStates(PanelHost::State& state, const ElementCommon& el
         ids.push_back(CompanionBitmap(element.resourceId, k));
     }
     return ids;
+}
+
+template <typename Routine>
+const void* Code(Routine routine) {
+    return reinterpret_cast<const void*>(routine);
+}
+
+ElementCallbacks NoCallbacks(const ElementCommon&) {
+    return {};
+}
+
+ElementCallbacks NeedleCallbacks(const ElementCommon& element) {
+    return {{"callback"}, {Code(reinterpret_cast<const NeedleElement&>(element).callback)}, 1};
+}
+
+ElementCallbacks StringCallbacks(const ElementCommon& element) {
+    return {{"callback"}, {Code(reinterpret_cast<const StringElement&>(element).callback)}, 1};
+}
+
+ElementCallbacks SliderCallbacks(const ElementCommon& element) {
+    const auto& slider = reinterpret_cast<const SliderElement&>(element);
+    return {{"x callback", "y callback"}, {Code(slider.xCallback), Code(slider.yCallback)}, 2};
+}
+
+ElementCallbacks IconCallbacks(const ElementCommon& element) {
+    return {{"callback"}, {Code(reinterpret_cast<const IconElement&>(element).callback)}, 1};
+}
+
+ElementCallbacks MovingImageCallbacks(const ElementCommon& element) {
+    return {{"x callback"}, {Code(reinterpret_cast<const MovingImageElement&>(element).xCallback)}, 1};
+}
+
+ElementCallbacks SpriteCallbacks(const ElementCommon& element) {
+    const auto& sprite = reinterpret_cast<const SpriteElement&>(element);
+    return {{"x callback", "y callback", "angle callback"},
+            {Code(sprite.xCallback), Code(sprite.yCallback), Code(sprite.angleCallback)},
+            3};
 }
 
 void InstallStaticImage(PanelHost::State& state, const DrawnElement& element) {
@@ -150,20 +187,36 @@ void UpdateString(PanelHost::State& state, ElementValues& values, ElementCommon&
     values.hasText = true;
 }
 
-// In the order of the kinds' numbers.
-constexpr ElementKindOps kinds[] = {
-    {OwnBitmap, InstallStaticImage, KillStaticImage, UpdateStaticImage},  // StaticImageKind
-    {OwnBitmap, nullptr, nullptr, UpdateNeedle},                          // NeedleKind
-    {NoBitmap, InstallString, KillString, UpdateString},                  // StringKind
-    {OwnBitmap, nullptr, nullptr, UpdateSlider},                          // SliderKind
-    {IconStates, nullptr, nullptr, UpdateIcon},                           // IconKind
-    {BitmapAndWindow, nullptr, nullptr, UpdateMovingImage},               // MovingImageKind
-    {BitmapAndWindow, nullptr, nullptr, UpdateSprite},                    // SpriteKind
+// In the order of the kinds' numbers, each checked against its place.
+constexpr ElementKindRecord kinds[] = {
+    {.kind = StaticImageKind, .recordSize = sizeof(StaticImageElement), .bitmaps = OwnBitmap,
+     .callbacks = NoCallbacks, .install = InstallStaticImage, .kill = KillStaticImage, .update = UpdateStaticImage},
+    {.kind = NeedleKind, .recordSize = sizeof(NeedleElement), .bitmaps = OwnBitmap, .callbacks = NeedleCallbacks,
+     .install = nullptr, .kill = nullptr, .update = UpdateNeedle},
+    {.kind = StringKind, .recordSize = sizeof(StringElement), .bitmaps = NoBitmap, .callbacks = StringCallbacks,
+     .install = InstallString, .kill = KillString, .update = UpdateString},
+    {.kind = SliderKind, .recordSize = sizeof(SliderElement), .bitmaps = OwnBitmap, .callbacks = SliderCallbacks,
+     .install = nullptr, .kill = nullptr, .update = UpdateSlider},
+    {.kind = IconKind, .recordSize = sizeof(IconElement), .bitmaps = IconStates, .callbacks = IconCallbacks,
+     .install = nullptr, .kill = nullptr, .update = UpdateIcon},
+    {.kind = MovingImageKind, .recordSize = sizeof(MovingImageElement), .bitmaps = BitmapAndWindow,
+     .callbacks = MovingImageCallbacks, .install = nullptr, .kill = nullptr, .update = UpdateMovingImage},
+    {.kind = SpriteKind, .recordSize = sizeof(SpriteElement), .bitmaps = BitmapAndWindow,
+     .callbacks = SpriteCallbacks, .install = nullptr, .kill = nullptr, .update = UpdateSprite},
 };
-static_assert(std::size(kinds) == ElementKindCount && StaticImageKind == 0 && SpriteKind == 6);
+
+constexpr bool InPlace() {
+    for (int32_t i = 0; i < ElementKindCount; ++i) {
+        if (kinds[i].kind != i) {
+            return false;
+        }
+    }
+    return std::size(kinds) == ElementKindCount;
+}
+static_assert(InPlace());
 
 }  // namespace
 
-const ElementKindOps* ElementKindOpsOf(int32_t kind) {
+const ElementKindRecord* ElementKindRecordOf(int32_t kind) {
     return kind >= 0 && kind < ElementKindCount ? &kinds[kind] : nullptr;
 }

@@ -1,17 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/HostState.h"
 
-// What the host does with each kind of element, one row per kind: install,
-// update and kill look the kind up here instead of each switching on it (the
-// renderer keeps its drawers in the same order, ElementKindCount of them).
-struct ElementKindOps {
+// The callbacks an element's record names, for the check that each is code
+// of the module.
+struct ElementCallbacks {
+    static constexpr int Most = 3;
+    const char* names[Most] = {};
+    const void* routines[Most] = {};
+    int count = 0;
+};
+
+// Everything the host knows of one kind of element, one record a kind: the
+// record check, install, update and kill look the kind up here instead of
+// each switching on it (the renderer keeps its drawers by the same kinds).
+struct ElementKindRecord {
+    int32_t kind;
+    // The record's size: all of it must lie in the module's writable memory.
+    size_t recordSize;
     // Every bitmap the element draws from: its own, its window, its icon
-    // states. Empty, with an error said, for a record that names none it can.
-    std::vector<int32_t> (*bitmaps)(PanelHost::State& state, const ElementCommon& element, int index);
+    // states. Empty, with the problem said, for a record that names none it can.
+    std::vector<int32_t> (*bitmaps)(const ElementCommon& element, std::string& problem);
+    ElementCallbacks (*callbacks)(const ElementCommon& element);
     // What the host writes into the record at install; null if nothing.
     void (*install)(PanelHost::State& state, const DrawnElement& element);
     // Takes back what install wrote, and only that; null if nothing.
@@ -22,5 +37,5 @@ struct ElementKindOps {
 
 inline constexpr int32_t ElementKindCount = SpriteKind + 1;
 
-// The row of a kind; null for a kind the host does not know.
-const ElementKindOps* ElementKindOpsOf(int32_t kind);
+// The record of a kind; null for a kind the host does not know.
+const ElementKindRecord* ElementKindRecordOf(int32_t kind);

@@ -12,7 +12,7 @@ void UpdateElementTree(PanelHost::State& state, ElementCommon* root) {
     for (size_t index = 0; index < tree.elements.size(); ++index) {
         ElementCommon* element = tree.elements[index].record;
         ElementValues& values = *tree.elements[index].values;
-        if (const ElementKindOps* kind = ElementKindOpsOf(element->kind)) {
+        if (const ElementKindRecord* kind = ElementKindRecordOf(element->kind)) {
             kind->update(state, values, *element, static_cast<int>(index));
         } else {
             state.Error("element " + std::to_string(index) + " has unknown kind " +

@@ -4,6 +4,7 @@
 
 #include "frame/ElementRecords.h"
 #include "frame/PanelServices.h"
+#include "host/ElementKinds.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ constexpr int DeepestTree = 1000;
 constexpr size_t LongestList = 1000;
 constexpr size_t LongestFailureList = 256;
 constexpr size_t LongestGaugeName = 255;
-constexpr int32_t MostIconStates = 64;
 constexpr int MostMouseEntries = 4096;
 
 template <typename Pointer>
@@ -23,19 +23,6 @@ uintptr_t Value(Pointer pointer) {
 template <typename Routine>
 const void* Code(Routine routine) {
     return reinterpret_cast<const void*>(routine);
-}
-
-size_t RecordSize(int32_t kind) {
-    switch (kind) {
-        case StaticImageKind: return sizeof(StaticImageElement);
-        case NeedleKind: return sizeof(NeedleElement);
-        case StringKind: return sizeof(StringElement);
-        case SliderKind: return sizeof(SliderElement);
-        case IconKind: return sizeof(IconElement);
-        case MovingImageKind: return sizeof(MovingImageElement);
-        case SpriteKind: return sizeof(SpriteElement);
-        default: return 0;
-    }
 }
 
 struct TreeCheck {
@@ -71,58 +58,24 @@ struct TreeCheck {
                     HexNumber(static_cast<uint32_t>(id)) + ", which the module does not have");
     }
 
-    bool Bitmaps(const ElementCommon* element) {
-        const int32_t id = element->resourceId;
-        switch (element->kind) {
-            case StaticImageKind:
-            case NeedleKind:
-            case SliderKind:
-                return Bitmap(element, id);
-            case MovingImageKind:
-            case SpriteKind:
-                return Bitmap(element, id) && Bitmap(element, CompanionBitmap(id));
-            case IconKind: {
-                const int32_t states = reinterpret_cast<const IconElement*>(element)->stateCount;
-                if (states < 1 || states > MostIconStates) {
-                    return Fail(Name(element) + " has " + std::to_string(states) + " icon states");
-                }
-                for (int32_t k = 0; k < states; ++k) {
-                    if (!Bitmap(element, CompanionBitmap(id, k))) {
-                        return false;
-                    }
-                }
-                return true;
+    bool Bitmaps(const ElementKindRecord& kind, const ElementCommon* element) {
+        std::string problem;
+        for (int32_t id : kind.bitmaps(*element, problem)) {
+            if (!Bitmap(element, id)) {
+                return false;
             }
-            default:
-                return true;
         }
+        return problem.empty() || Fail(Name(element) + " " + problem);
     }
 
-    bool Callbacks(const ElementCommon* element) {
-        switch (element->kind) {
-            case NeedleKind:
-                return Routine(element, "callback", Code(reinterpret_cast<const NeedleElement*>(element)->callback));
-            case StringKind:
-                return Routine(element, "callback", Code(reinterpret_cast<const StringElement*>(element)->callback));
-            case SliderKind: {
-                const auto* slider = reinterpret_cast<const SliderElement*>(element);
-                return Routine(element, "x callback", Code(slider->xCallback)) &&
-                       Routine(element, "y callback", Code(slider->yCallback));
+    bool Callbacks(const ElementKindRecord& kind, const ElementCommon* element) {
+        const ElementCallbacks callbacks = kind.callbacks(*element);
+        for (int k = 0; k < callbacks.count; ++k) {
+            if (!Routine(element, callbacks.names[k], callbacks.routines[k])) {
+                return false;
             }
-            case IconKind:
-                return Routine(element, "callback", Code(reinterpret_cast<const IconElement*>(element)->callback));
-            case MovingImageKind:
-                return Routine(element, "x callback",
-                               Code(reinterpret_cast<const MovingImageElement*>(element)->xCallback));
-            case SpriteKind: {
-                const auto* sprite = reinterpret_cast<const SpriteElement*>(element);
-                return Routine(element, "x callback", Code(sprite->xCallback)) &&
-                       Routine(element, "y callback", Code(sprite->yCallback)) &&
-                       Routine(element, "angle callback", Code(sprite->angleCallback));
-            }
-            default:
-                return true;
         }
+        return true;
     }
 
     bool FailureList(const ElementCommon* element) {
@@ -151,15 +104,15 @@ struct TreeCheck {
         if (std::find(seen.begin(), seen.end(), element) != seen.end()) {
             return Fail(Name(element) + " is reached twice in the element tree");
         }
-        const size_t size = RecordSize(element->kind);
-        if (size == 0) {
+        const ElementKindRecord* kind = ElementKindRecordOf(element->kind);
+        if (kind == nullptr) {
             return Fail(Name(element) + " has unknown kind " + std::to_string(element->kind));
         }
-        if (!Holds(element, size, MemoryRead | MemoryWrite)) {
+        if (!Holds(element, kind->recordSize, MemoryRead | MemoryWrite)) {
             return Fail(Name(element) + " record of kind " + std::to_string(element->kind) +
                         " runs past the module's writable memory");
         }
-        if (!Callbacks(element) || !Bitmaps(element) || !FailureList(element)) {
+        if (!Callbacks(*kind, element) || !Bitmaps(*kind, element) || !FailureList(element)) {
             return false;
         }
         seen.push_back(element);

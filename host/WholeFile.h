@@ -25,8 +25,6 @@ public:
     std::FILE* Stream() const { return stream; }
     bool Commit(std::string* error);
 
-    const std::string& Target() const { return target; }
-
 private:
     void Discard();
 

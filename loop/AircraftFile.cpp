@@ -3,7 +3,9 @@
 #include "loop/ScenarioFile.h"
 #include "loop/TableReader.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -181,4 +183,4 @@ Scenario FlownBy(Scenario scenario, const AircraftDescription& aircraft) {
     return scenario;
 }
 
-}  // namespace flight
+}  // namespace loop

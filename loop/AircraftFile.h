@@ -7,16 +7,16 @@
 #include "flight/AircraftFigures.h"
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // An aircraft as a user describes it in a file (flight/README.md lists the
 // fields): its figures, the cruise it is trimmed and flown at, and what its
 // engine and vacuum pump show the autopilot.
 struct AircraftDescription {
     std::string name;
-    AircraftFigures figures;
-    double altitude = CruiseAltitude;                         // ft
-    double airspeed = CruiseAirspeed / FeetPerSecondPerKnot;  // knots, true
+    flight::AircraftFigures figures;
+    double altitude = flight::CruiseAltitude;                        // ft
+    double airspeed = flight::CruiseAirspeed / flight::FeetPerSecondPerKnot;  // knots, true
     double engineValue = 2100.0;  // the largest engine value the autopilot reads
     double suction = 5.0;         // inHg
 };
@@ -32,4 +32,4 @@ std::optional<AircraftDescription> ReadAircraft(const std::string& path, std::st
 // engine value and suction from the start.
 Scenario FlownBy(Scenario scenario, const AircraftDescription& aircraft);
 
-}  // namespace flight
+}  // namespace loop

@@ -8,7 +8,7 @@
 #include "loop/Scenario.h"
 #include "host/PanelHost.h"
 
-namespace flight {
+namespace loop {
 
 // Runs after each panel update, with the host and the simulated time in
 // seconds: the bench draws the face there, or a whole panel around it.
@@ -24,8 +24,8 @@ using PanelWatcher = std::function<void(PanelHost& host, double time)>;
 // aircraft not trimmed. Stops the stand-in's timers and resets it first:
 // one flight at a time in a process.
 // The light aircraft's figures with the variant's changes.
-AircraftFigures AircraftOf(const AircraftVariant& variant);
+flight::AircraftFigures AircraftOf(const AircraftVariant& variant);
 
 std::optional<FlightRecord> Fly(const Scenario& scenario, std::string* error, const PanelWatcher& watcher = {});
 
-}  // namespace flight
+}  // namespace loop

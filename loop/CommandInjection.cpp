@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
-
-constexpr double Pi = 3.141592653589793;
 
 // The phase of a sine whose frequency runs geometrically from f0 to f1 over
 // the duration: the integral of 2 pi f(t).
@@ -15,10 +16,10 @@ double SweepPhase(const CommandInjection& sweep, double since) {
     const double f0 = sweep.fromFrequency;
     const double ratio = sweep.toFrequency / f0;
     if (std::abs(ratio - 1.0) < 1e-12) {
-        return 2.0 * Pi * f0 * since;
+        return 2.0 * std::numbers::pi * f0 * since;
     }
     const double growth = std::log(ratio) / sweep.duration;
-    return 2.0 * Pi * f0 * std::expm1(growth * since) / growth;
+    return 2.0 * std::numbers::pi * f0 * std::expm1(growth * since) / growth;
 }
 
 }  // namespace
@@ -41,4 +42,4 @@ double InjectionAt(std::span<const CommandInjection> injections, Channel channel
     return sum;
 }
 
-}  // namespace flight
+}  // namespace loop

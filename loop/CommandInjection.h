@@ -4,7 +4,7 @@
 
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // The test signals' sum on a channel at a time, in command units; 0 outside
 // every signal's span.
@@ -13,4 +13,4 @@ double InjectionAt(std::span<const CommandInjection> injections, Channel channel
 // One signal's value at a time since its start (within its duration).
 double SignalValue(const CommandInjection& injection, double since);
 
-}  // namespace flight
+}  // namespace loop

@@ -2,8 +2,9 @@
 
 #include <Eigen/Dense>
 #include <cmath>
+#include <numbers>
 
-namespace flight {
+namespace loop {
 
 namespace {
 
@@ -62,7 +63,7 @@ DiskMargin Smallest(std::span<const double> frequencies, const auto& peakAt) {
 }  // namespace
 
 double DiskMargin::Phase() const {
-    return 2.0 * std::atan(alpha / 2.0) * 180.0 / 3.141592653589793;
+    return 2.0 * std::atan(alpha / 2.0) * 180.0 / std::numbers::pi;
 }
 
 DiskMargin MultiLoopDiskMargin(std::span<const Eigen::Matrix3cd> loops, std::span<const double> frequencies) {
@@ -95,4 +96,4 @@ DiskMargin LoopAtATimeDiskMargin(std::span<const Eigen::Matrix3cd> loops, std::s
     });
 }
 
-}  // namespace flight
+}  // namespace loop

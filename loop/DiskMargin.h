@@ -3,7 +3,7 @@
 #include <Eigen/Core>
 #include <span>
 
-namespace flight {
+namespace loop {
 
 // The balanced disk margin: the largest alpha for which the loop stays
 // stable with every loop's gain multiplied by any complex factor in the disk
@@ -28,4 +28,4 @@ DiskMargin MultiLoopDiskMargin(std::span<const Eigen::Matrix3cd> loops, std::spa
 DiskMargin LoopAtATimeDiskMargin(std::span<const Eigen::Matrix3cd> loops, std::span<const double> frequencies,
                                  int channel);
 
-}  // namespace flight
+}  // namespace loop

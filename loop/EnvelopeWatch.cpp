@@ -8,7 +8,9 @@
 
 #include "flight/Atmosphere.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 EnvelopeLimits ModelEnvelope(const AircraftFigures& aircraft, double altitude) {
     EnvelopeLimits limits;
@@ -88,4 +90,4 @@ bool OutsideFrom(const FlightRecord& record, const EnvelopeLimits& limits, doubl
     return false;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -6,7 +6,7 @@
 #include "flight/AircraftFigures.h"
 #include "loop/FlightRecord.h"
 
-namespace flight {
+namespace loop {
 
 // Where the linear model and the panel's Euler angles mean what they say.
 // The bench's own bounds: the straight lift line is trusted from -5 to 14
@@ -24,7 +24,7 @@ struct EnvelopeLimits {
 };
 
 // The limits for the aircraft at an altitude (ft).
-EnvelopeLimits ModelEnvelope(const AircraftFigures& aircraft, double altitude);
+EnvelopeLimits ModelEnvelope(const flight::AircraftFigures& aircraft, double altitude);
 
 // A moment the flight left the envelope by one bound.
 struct EnvelopeExit {
@@ -40,4 +40,4 @@ std::vector<EnvelopeExit> EnvelopeExits(const FlightRecord& record, const Envelo
 // from then on are of a flight beyond the model's range.
 bool OutsideFrom(const FlightRecord& record, const EnvelopeLimits& limits, double from);
 
-}  // namespace flight
+}  // namespace loop

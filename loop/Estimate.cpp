@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace flight {
+namespace loop {
 
 namespace {
 
@@ -49,4 +49,4 @@ size_t FlightsForHalfWidth(double deviation, double target) {
     return static_cast<size_t>(std::ceil(n));
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-namespace flight {
+namespace loop {
 
 // A mean over independent flights with its 95 % confidence interval
 // (Student's t on the sample's standard deviation): mean +- halfWidth.
@@ -20,4 +20,4 @@ Estimate MeanWithInterval(std::span<const double> values);
 // given the deviation a first batch showed.
 size_t FlightsForHalfWidth(double deviation, double target);
 
-}  // namespace flight
+}  // namespace loop

@@ -9,7 +9,9 @@
 
 #include "host/WholeFile.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -89,4 +91,4 @@ bool WriteFlightCsv(const FlightRecord& record, WholeFile& file, std::string* er
     return file.Commit(error);
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -5,7 +5,7 @@
 #include "host/WholeFile.h"
 #include "loop/FlightRecord.h"
 
-namespace flight {
+namespace loop {
 
 // The flight as CSV, one row a model step, with a header row naming the
 // columns (flight/README.md lists them with their units). False with the
@@ -13,4 +13,4 @@ namespace flight {
 // file is opened before the flight, so that its place is known good.
 bool WriteFlightCsv(const FlightRecord& record, WholeFile& file, std::string* error);
 
-}  // namespace flight
+}  // namespace loop

@@ -6,7 +6,7 @@
 #include "flight/Trim.h"
 #include "loop/PanelMeaning.h"
 
-namespace flight {
+namespace loop {
 
 // One moment of a closed-loop flight. Angles in degrees as the panel shows
 // them; the setpoints are where the loop's equilibrium lies (minus the
@@ -21,7 +21,7 @@ struct FlightSample {
     double bankSetpoint = 0.0;
     double heldHeading = 0.0;
     ChannelCommands commands;
-    Surfaces surfaces;      // degrees, the model's signs
+    flight::Surfaces surfaces;      // degrees, the model's signs
     double altitude = 0.0;  // ft
     double airspeed = 0.0;  // knots, true
     bool engaged = false;   // 103 exactly 1
@@ -37,9 +37,9 @@ struct FlightSample {
 };
 
 struct FlightRecord {
-    Trim trim;                          // where the flight started from
+    flight::Trim trim;                          // where the flight started from
     double responseFrom = 0.0;          // s: the engagement or the last upset, whichever came later
     std::vector<FlightSample> samples;  // one a model step, from time 0
 };
 
-}  // namespace flight
+}  // namespace loop

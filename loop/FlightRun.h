@@ -15,7 +15,7 @@
 #include "loop/Scenario.h"
 #include "host/PanelHost.h"
 
-namespace flight {
+namespace loop {
 
 // The moment a flight's response is measured from: the engagement or the
 // last upset, whichever came later.
@@ -27,7 +27,7 @@ double ResponseFrom(const Scenario& scenario);
 // on take effect as if they had been there from the start.
 class FlightRun {
 public:
-    FlightRun(const Scenario& scenario, const AircraftFigures& aircraft, const Trim& trim, const PanelWatcher& watcher);
+    FlightRun(const Scenario& scenario, const flight::AircraftFigures& aircraft, const flight::Trim& trim, const PanelWatcher& watcher);
 
     // Stops the stand-in's timers, resets it, loads the autopilot and
     // installs it; false with the reason if it cannot be loaded.
@@ -41,7 +41,7 @@ public:
     double Time() const;
     PanelHost& Host() { return host; }
     const ChannelCommands& Commands() const { return commands; }
-    const AircraftState& Aircraft() const { return state; }
+    const flight::AircraftState& Aircraft() const { return state; }
     // Turbulence from now on, or none; reseeded.
     void SetTurbulence(const std::optional<TurbulenceSetup>& setup);
     const std::vector<std::string>& HostErrors() const { return host.Errors(); }
@@ -49,29 +49,29 @@ public:
     void WatchEvents(std::function<void(const KeyEventRecord& event)> watcher) { eventWatcher = std::move(watcher); }
 
 private:
-    AircraftState StartState() const;
+    flight::AircraftState StartState() const;
     void ApplyDue(double time);
     // Adds what happened to the current step's events.
     void Note(const std::string& what);
     void ApplyUpset(const Upset& upset);
     void ShowInputs(const PanelInputs& inputs);
     Eigen::Vector3d WindAt(double time) const;
-    FlightInputs ModelInputs(double time) const;
+    flight::FlightInputs ModelInputs(double time) const;
     void AdvancePanel(uint64_t toMs);
     void TakeEvents();
     FlightSample Sample(double time) const;
     ChannelCommands Injected(double time) const;
 
     const Scenario& scenario;
-    const AircraftFigures& aircraft;
-    const Trim& trim;
+    const flight::AircraftFigures& aircraft;
+    const flight::Trim& trim;
     const PanelWatcher& watcher;
     PanelHost host;
-    AircraftState state;
+    flight::AircraftState state;
     ChannelCommands commands;
     GyroOffset gyro;
     std::function<void(const KeyEventRecord& event)> eventWatcher;
-    std::optional<Turbulence> turbulence;
+    std::optional<flight::Turbulence> turbulence;
     Eigen::Vector3d turbulenceWind = Eigen::Vector3d::Zero();
     size_t nextUpset = 0;
     size_t nextInputs = 0;
@@ -84,4 +84,4 @@ private:
     uint64_t nextUpdate = 1;  // the count of the next panel update; the first came at install
 };
 
-}  // namespace flight
+}  // namespace loop

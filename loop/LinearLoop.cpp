@@ -3,10 +3,13 @@
 #include <Eigen/Dense>
 #include <complex>
 
+#include "autopilot/ServoLaw.h"
 #include "flight/LinearModel.h"
 #include "loop/PanelMeaning.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -14,13 +17,14 @@ using Complex = std::complex<double>;
 using Matrix3c = Eigen::Matrix3cd;
 using Slot = LinearModel::Slot;
 
-constexpr double TimerInterval = 0.055;  // s, the autopilot's window timer
+constexpr double TimerInterval = ServoLaw::TickMs / 1000.0;  // s
 
-// What one unit of sensitivity factor is worth: the suction's and the
+// A channel's gain: its factor (sensitivity + 24), the suction's and the
 // engine's shares and the law's eighth.
-double ChannelFactor(int32_t sensitivity, const LinearLoopSetup& setup) {
-    const double engineGain = setup.engine * (55.0 / 16384.0) / 42.0;
-    return (sensitivity + 24) * (setup.vacuum * 0.2) * engineGain * 0.125;
+double ChannelGain(int32_t sensitivity, const LinearLoopSetup& setup) {
+    const double engineGain = setup.engine * ServoLaw::DrivePerEngineUnit * ServoLaw::EngineGainPerDrive;
+    return (sensitivity + 24) * (setup.vacuum * ServoLaw::VacuumGainPerUnit) * engineGain *
+           ServoLaw::GainPerChannelStep;
 }
 
 double MeanTravel(const Travel& travel) {
@@ -59,12 +63,13 @@ Eigen::Matrix<double, 3, Slot::Size> Readings() {
 
 // What each servo sends per degree of its reading: the negation of the
 // law's command.
-Eigen::Vector3cd ServoLaw(const LinearLoopSetup& setup, double frequency) {
-    const double heading = ChannelFactor(setup.rudderSensitivity, setup);
-    const double pitch = ChannelFactor(setup.elevatorSensitivity, setup);
-    const double bank = ChannelFactor(setup.aileronSensitivity, setup);
-    const Complex integral = 25.0 * 18.0 / Complex(0.0, frequency);
-    return {1000.0 * heading, -pitch * (1000.0 + integral), -1000.0 * bank};
+Eigen::Vector3cd LawGains(const LinearLoopSetup& setup, double frequency) {
+    using namespace ServoLaw;
+    const double heading = ChannelGain(setup.rudderSensitivity, setup);
+    const double pitch = ChannelGain(setup.elevatorSensitivity, setup);
+    const double bank = ChannelGain(setup.aileronSensitivity, setup);
+    const Complex integral = CommandPerIntegratorUnit * IntegratorRatePerDegree / Complex(0.0, frequency);
+    return {CommandPerDegree * heading, -pitch * (CommandPerDegree + integral), -CommandPerDegree * bank};
 }
 
 // Sent per command, channel by channel: G = delay * law * readings * (sI - A)^-1 * drive.
@@ -75,7 +80,7 @@ Matrix3c SentPerCommand(const LinearModel& model, const Eigen::Matrix<double, 3,
         s * Eigen::Matrix<Complex, Slot::Size, Slot::Size>::Identity() - model.a.cast<Complex>();
     const Eigen::Matrix<Complex, 3, 3> plant =
         readings.cast<Complex>() * resolvent.partialPivLu().solve(drive.cast<Complex>());
-    return std::exp(-s * setup.deadTime) * ServoLaw(setup, w).asDiagonal() * plant;
+    return std::exp(-s * setup.deadTime) * LawGains(setup, w).asDiagonal() * plant;
 }
 
 }  // namespace
@@ -129,4 +134,4 @@ std::vector<Eigen::Matrix3cd> LinearLoopMatrices(const AircraftFigures& aircraft
     return loops;
 }
 
-}  // namespace flight
+}  // namespace loop

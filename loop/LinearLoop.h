@@ -9,7 +9,7 @@
 #include "loop/LoopMargins.h"
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // The closed loop at small errors as one linear system: the aircraft
 // linearised about its trim; each channel's command moving its surface by
@@ -38,14 +38,14 @@ double BenchDeadTime();
 
 // The open loop broken at one channel's command (the other two closed), as
 // MeasureOpenLoop measures it, at each frequency (rad/s).
-std::vector<FrequencyPoint> LinearOpenLoop(const AircraftFigures& aircraft, const Trim& trim,
+std::vector<FrequencyPoint> LinearOpenLoop(const flight::AircraftFigures& aircraft, const flight::Trim& trim,
                                            const LinearLoopSetup& setup, Channel channel,
                                            std::span<const double> frequencies);
 
 // The three loops broken at once, at every channel's command (heading,
 // pitch, bank), at each frequency (rad/s): L with negative feedback's sign,
 // the closed loop's sensitivity (I + L)^-1.
-std::vector<Eigen::Matrix3cd> LinearLoopMatrices(const AircraftFigures& aircraft, const Trim& trim,
+std::vector<Eigen::Matrix3cd> LinearLoopMatrices(const flight::AircraftFigures& aircraft, const flight::Trim& trim,
                                                  const LinearLoopSetup& setup, std::span<const double> frequencies);
 
-}  // namespace flight
+}  // namespace loop

@@ -1,20 +1,21 @@
 #include "loop/LoopMargins.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "loop/ClosedLoop.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
-
-constexpr double Pi = 3.141592653589793;
 
 // The phase unwrapped from the lowest frequency up, in degrees.
 std::vector<double> UnwrappedPhase(std::span<const FrequencyPoint> answer) {
     std::vector<double> phase;
     for (const FrequencyPoint& point : answer) {
-        double degrees = std::arg(point.loop) * 180.0 / Pi;
+        double degrees = std::arg(point.loop) * 180.0 / std::numbers::pi;
         if (!phase.empty()) {
             degrees += 360.0 * std::round((phase.back() - degrees) / 360.0);
         }
@@ -57,7 +58,7 @@ Margins MarginsOf(std::span<const FrequencyPoint> answer) {
             const double share = Crossing(g0, g1, 0.0);
             margins.gainCrossover = Between(w0, w1, share);
             margins.phaseMargin = 180.0 + phase[i - 1] + share * (phase[i] - phase[i - 1]);
-            margins.delayMargin = *margins.phaseMargin * Pi / 180.0 / *margins.gainCrossover;
+            margins.delayMargin = *margins.phaseMargin * std::numbers::pi / 180.0 / *margins.gainCrossover;
         }
         if (!margins.phaseCrossover && phase[i - 1] > -180.0 && phase[i] <= -180.0) {
             const double share = Crossing(phase[i - 1], phase[i], -180.0);
@@ -116,7 +117,7 @@ std::optional<std::complex<double>> MeasureAtHertz(const Scenario& base, Channel
         if (s.time < from || s.time >= to - 1e-9) {
             continue;
         }
-        const std::complex<double> turn = std::polar(1.0, -2.0 * Pi * hertz * s.time);
+        const std::complex<double> turn = std::polar(1.0, -2.0 * std::numbers::pi * hertz * s.time);
         const double servo = ChannelValue(s.commands, channel);
         sent += servo * turn;
         commanded += (servo + ChannelValue(s.injected, channel)) * turn;
@@ -128,7 +129,7 @@ std::optional<std::complex<double>> MeasureAtHertz(const Scenario& base, Channel
 
 std::optional<std::complex<double>> MeasureAt(const Scenario& base, Channel channel, double frequency,
                                               double amplitude, std::string* error) {
-    return MeasureAtHertz(base, channel, frequency / (2.0 * Pi), amplitude, error);
+    return MeasureAtHertz(base, channel, frequency / (2.0 * std::numbers::pi), amplitude, error);
 }
 
 std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base, Channel channel,
@@ -140,9 +141,9 @@ std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base,
         if (!loop) {
             return std::nullopt;
         }
-        answer.push_back({.frequency = 2.0 * Pi * hertz, .loop = *loop});
+        answer.push_back({.frequency = 2.0 * std::numbers::pi * hertz, .loop = *loop});
     }
     return answer;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -8,7 +8,7 @@
 
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // The open loop's answer at one frequency: what comes back round the loop
 // for a unit signal going out, L = -(what the servo sends) / (what the
@@ -56,4 +56,4 @@ std::optional<std::vector<FrequencyPoint>> MeasureOpenLoop(const Scenario& base,
                                                            std::span<const double> frequencies, double amplitude,
                                                            std::string* error);
 
-}  // namespace flight
+}  // namespace loop

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -72,4 +74,4 @@ std::optional<Oscillation> SustainedOscillation(std::span<const TimedError> erro
     return Oscillation{.period = 2.0 * meanLength, .amplitude = amplitude / SwingsLookedAt};
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -5,7 +5,7 @@
 
 #include "loop/ResponseMetrics.h"
 
-namespace flight {
+namespace loop {
 
 // The smallest swing worth a word: a tenth of a degree either way is below
 // what a pilot reads off the instruments.
@@ -20,4 +20,4 @@ inline constexpr double LeastOscillation = 0.1;  // degrees
 std::optional<Oscillation> SustainedOscillation(std::span<const TimedError> errors, double from,
                                                 double leastAmplitude = LeastOscillation);
 
-}  // namespace flight
+}  // namespace loop

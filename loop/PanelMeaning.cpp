@@ -5,7 +5,9 @@
 #include "flight/Attitude.h"
 #include "host/CompassHeading.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -53,6 +55,7 @@ void GyroOffset::Show(PanelHost& host, const AircraftState& state) {
     const PanelAttitude attitude = PanelAttitudeOf(state);
     host.SetVariable(PitchAttitudeToken, attitude.pitch);
     host.SetVariable(BankAngleToken, attitude.bank);
+    host.SetVariable(AircraftHeadingToken, attitude.heading);
     shown = CompassHeading(attitude.heading + degrees);
     host.SetVariable(GyroHeadingToken, *shown);
 }
@@ -64,4 +67,4 @@ void GyroOffset::TakeHostSteps(const PanelHost& host) {
     }
 }
 
-}  // namespace flight
+}  // namespace loop

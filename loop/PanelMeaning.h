@@ -3,16 +3,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "autopilot/SettingArithmetic.h"
 #include "flight/AircraftState.h"
 #include "host/PanelHost.h"
 
 // What the host makes of the autopilot in flight, said once: the three
 // channel commands move the model's surfaces, and the model's state is what
 // the panel's attitude and heading variables show.
-namespace flight {
+namespace loop {
 
-// A channel command of 16384 moves its surface the whole travel.
-inline constexpr double CommandFullScale = 16384.0;
+// A channel command at the autopilot's limit moves its surface the whole travel.
+inline constexpr double CommandFullScale = CommandLimit;
 
 // The last value each channel command carried (key events 0x100E4, 0x100E2,
 // 0x100E3); 0 until the autopilot first sends.
@@ -33,7 +34,7 @@ void TakeKeyEvent(ChannelCommands& commands, const KeyEventRecord& event);
 // positive pitch command raises the nose (elevator trailing edge up), a
 // positive bank command rolls to the left, a positive heading command yaws
 // to the left.
-Surfaces CommandedSurfaces(const ChannelCommands& commands, const Surfaces& trim, const SurfaceTravel& travel);
+flight::Surfaces CommandedSurfaces(const ChannelCommands& commands, const flight::Surfaces& trim, const flight::SurfaceTravel& travel);
 
 // The attitude as the panel shows it, in degrees: pitch positive nose up,
 // bank positive left wing down, heading 0 to 360 growing clockwise.
@@ -43,7 +44,7 @@ struct PanelAttitude {
     double heading = 0.0;
 };
 
-PanelAttitude PanelAttitudeOf(const AircraftState& state);
+PanelAttitude PanelAttitudeOf(const flight::AircraftState& state);
 
 // The caging knob's offset of the gyro heading (84) from the aircraft's: the
 // host steps 84 itself for each of the knob's events, so the loop takes the
@@ -52,10 +53,11 @@ class GyroOffset {
 public:
     explicit GyroOffset(double degrees) : degrees(degrees) {}
 
-    // Writes pitch (78), bank (80) and the gyro heading (84: the aircraft's
-    // heading plus the offset) from the state, the offset first moved by
+    // Writes pitch (78), bank (80), the aircraft's heading (86: what a panel's
+    // other gauges read) and the gyro heading (84: the aircraft's heading
+    // plus the offset) from the state, the offset first moved by
     // whatever the host stepped 84 by since the last time.
-    void Show(PanelHost& host, const AircraftState& state);
+    void Show(PanelHost& host, const flight::AircraftState& state);
 
 private:
     void TakeHostSteps(const PanelHost& host);
@@ -64,4 +66,4 @@ private:
     std::optional<double> shown;  // the gyro heading last written
 };
 
-}  // namespace flight
+}  // namespace loop

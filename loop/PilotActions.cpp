@@ -7,7 +7,9 @@
 #include "loop/PanelMeaning.h"
 #include "winshim/ShimControl.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -116,4 +118,4 @@ std::string Perform(PanelHost& host, const PilotAction& action) {
     return done;
 }
 
-}  // namespace flight
+}  // namespace loop

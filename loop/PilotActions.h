@@ -6,7 +6,7 @@
 #include "host/PanelHost.h"
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // Does what the action says on the installed autopilot, by the clicks a
 // pilot would make (each knob and drum click steps its setting by one, the
@@ -19,4 +19,4 @@ std::string Perform(PanelHost& host, const PilotAction& action);
 // gauge opened.
 AutopilotFacts::SettingsBlock PanelSettings();
 
-}  // namespace flight
+}  // namespace loop

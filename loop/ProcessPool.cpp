@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace flight {
+namespace loop {
 
 namespace {
 
@@ -202,4 +202,4 @@ std::optional<std::vector<std::string>> RunInProcesses(size_t count, unsigned jo
     return texts;
 }
 
-}  // namespace flight
+}  // namespace loop

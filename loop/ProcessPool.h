@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace flight {
+namespace loop {
 
 // Runs work(0) .. work(count - 1) spread over `jobs` forked processes (the
 // host's stand-in flies one flight at a time in a process), and returns
@@ -28,4 +28,4 @@ std::vector<double> NumbersIn(const std::string& text);
 // The processors this process may run on (taskset's set), at least one.
 unsigned UsableProcessors();
 
-}  // namespace flight
+}  // namespace loop

@@ -1,16 +1,18 @@
 #include "loop/RefinedMargins.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
 
 double Degrees(std::complex<double> value) {
-    return std::arg(value) * 180.0 / Pi;
+    return std::arg(value) * 180.0 / std::numbers::pi;
 }
 
 // The phase turned by whole turns to lie nearest the one given.
@@ -77,7 +79,7 @@ std::optional<RefinedMargins> Refined(std::span<const FrequencyPoint> grid, cons
             // Taken within a turn: an open loop that is unstable alone (a
             // spiral that diverges) starts half a turn round.
             m.phaseMargin = std::remainder(180.0 + low.phase + share * (high.phase - low.phase), 360.0);
-            m.delayMargin = *m.phaseMargin * Pi / 180.0 / *m.gainCrossover;
+            m.delayMargin = *m.phaseMargin * std::numbers::pi / 180.0 / *m.gainCrossover;
         }
         // The first fall through -180 degrees, or through an odd half-turn
         // further round for a phase that starts elsewhere.
@@ -140,4 +142,4 @@ LoopAnswer Delayed(const LoopAnswer& answer, double seconds) {
     };
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -7,7 +7,7 @@
 
 #include "loop/LoopMargins.h"
 
-namespace flight {
+namespace loop {
 
 // The open loop's answer at one frequency (rad/s): measured by a flight or
 // computed; empty if it cannot be had.
@@ -31,4 +31,4 @@ std::optional<RefinedMargins> Refined(std::span<const FrequencyPoint> grid, cons
 // The same answer with a dead time added in the loop.
 LoopAnswer Delayed(const LoopAnswer& answer, double seconds);
 
-}  // namespace flight
+}  // namespace loop

@@ -6,7 +6,9 @@
 
 #include "loop/Oscillation.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -195,4 +197,4 @@ FlightResponse MeasureFlight(const FlightRecord& record) {
             .steps = MeasureSteps(record)};
 }
 
-}  // namespace flight
+}  // namespace loop

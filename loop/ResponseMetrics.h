@@ -6,7 +6,7 @@
 
 #include "loop/FlightRecord.h"
 
-namespace flight {
+namespace loop {
 
 // An oscillation that does not die: its period (s) and its amplitude
 // (degrees, half the swing).
@@ -73,4 +73,4 @@ struct FlightResponse {
 
 FlightResponse MeasureFlight(const FlightRecord& record);
 
-}  // namespace flight
+}  // namespace loop

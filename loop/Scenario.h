@@ -13,7 +13,7 @@
 // runs the autopilot. Angles in degrees with the panel's signs (pitch nose
 // up, bank left wing down, headings 0 to 360 clockwise), times in seconds of
 // simulated flight, wind in ft/s.
-namespace flight {
+namespace loop {
 
 // Pitch is the trim's (level flight) unless given.
 struct StartAttitude {
@@ -104,7 +104,7 @@ struct AircraftVariant {
     std::optional<double> pitchStiffness;  // Cm alpha, per radian
     std::optional<double> rollDamping;     // Cl p
     std::optional<double> airspeed;        // knots, true, the trim's
-    std::optional<AircraftFigures> figures;  // in place of the light aircraft's
+    std::optional<flight::AircraftFigures> figures;  // in place of the light aircraft's
     std::optional<double> altitude;          // ft, the trim's
 };
 
@@ -112,8 +112,8 @@ struct AircraftVariant {
 struct TurbulenceSetup {
     uint64_t seed = 0;
     double intensity = 0.0;      // ft/s, standard deviation of each component
-    double scaleLength = DrydenScaleLength;  // ft
-    std::optional<DrydenLevel> level;
+    double scaleLength = flight::DrydenScaleLength;  // ft
+    std::optional<flight::DrydenLevel> level;
 };
 
 struct Scenario {
@@ -130,4 +130,4 @@ struct Scenario {
     std::vector<CommandInjection> injections;
 };
 
-}  // namespace flight
+}  // namespace loop

@@ -13,7 +13,9 @@
 
 #include "loop/TableReader.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -311,4 +313,4 @@ std::optional<Scenario> ReadScenario(const std::string& path, std::string* error
     return text ? ParseScenario(*text, path, error) : std::nullopt;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -6,7 +6,7 @@
 
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // A scenario from a TOML file (flight/README.md shows one). A file that is
 // not TOML, a key this format lacks, a value of the wrong type or out of its
@@ -17,4 +17,4 @@ std::optional<Scenario> ReadScenario(const std::string& path, std::string* error
 // with the system's reason.
 std::optional<std::string> ReadScenarioText(const std::string& path, std::string* error);
 
-}  // namespace flight
+}  // namespace loop

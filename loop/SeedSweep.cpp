@@ -7,7 +7,9 @@
 #include "loop/ProcessPool.h"
 #include "loop/ResponseMetrics.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
@@ -66,4 +68,4 @@ std::optional<std::vector<TurbulenceEstimate>> SweepSeeds(std::span<const Scenar
     return estimates;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -8,7 +8,7 @@
 #include "loop/Estimate.h"
 #include "loop/Scenario.h"
 
-namespace flight {
+namespace loop {
 
 // Each axis's error in turbulence over the seeds flown: the mean over the
 // flights of each one's RMS and 95th-percentile error, degrees.
@@ -25,4 +25,4 @@ std::optional<std::vector<TurbulenceEstimate>> SweepSeeds(std::span<const Scenar
                                                           unsigned jobs, const std::string& label,
                                                           std::string* error);
 
-}  // namespace flight
+}  // namespace loop

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace flight {
+namespace loop {
 
 std::string Where(const std::string& sourceName, const toml::source_region& region) {
     return sourceName + " line " + std::to_string(region.begin.line);
@@ -13,4 +13,4 @@ std::string Shown(double value) {
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-}  // namespace flight
+}  // namespace loop

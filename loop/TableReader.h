@@ -12,7 +12,7 @@
 
 // Reading a TOML file's tables by key, for the files a user writes
 // (scenarios, aircraft): each refusal names the file, the line and the key.
-namespace flight {
+namespace loop {
 
 // Thrown by a reader's refusal; the reader's caller turns it into its error.
 struct TableError {
@@ -204,4 +204,4 @@ private:
     std::set<std::string> known;
 };
 
-}  // namespace flight
+}  // namespace loop

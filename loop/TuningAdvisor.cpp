@@ -1,6 +1,7 @@
 #include "loop/TuningAdvisor.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 #include "flight/Trim.h"
@@ -10,11 +11,12 @@
 #include "loop/RefinedMargins.h"
 #include "loop/SeedSweep.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
 constexpr Channel Channels[3] = {Channel::heading, Channel::pitch, Channel::bank};
 
 int32_t& DrumOf(AutopilotSetup& setup, Channel channel) {
@@ -86,7 +88,7 @@ LinearMargins MarginsOfLinearLoop(const AircraftDescription& aircraft, const Tri
     };
     std::vector<double> radians;
     for (const double hertz : MarginsFrequencies()) {
-        radians.push_back(2.0 * Pi * hertz);
+        radians.push_back(2.0 * std::numbers::pi * hertz);
     }
     const std::vector<FrequencyPoint> grid = LinearOpenLoop(aircraft.figures, trim, linear, channel, radians);
     const std::optional<RefinedMargins> refined = Refined(grid, answer);
@@ -286,4 +288,4 @@ std::optional<TuningAdvice> AdviseTuning(const AircraftDescription& aircraft, co
     return advice;
 }
 
-}  // namespace flight
+}  // namespace loop

@@ -10,7 +10,7 @@
 #include "loop/ResponseMetrics.h"
 #include "loop/Yardstick.h"
 
-namespace flight {
+namespace loop {
 
 // One drum at one setting, the other two where they are held (0 unless
 // asked): its channel's margins (the
@@ -73,4 +73,4 @@ DrumAdvice Recommended(Channel channel, const std::vector<DrumAssessment>& setti
 
 const char* DrumName(Channel channel);
 
-}  // namespace flight
+}  // namespace loop

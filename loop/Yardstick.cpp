@@ -1,13 +1,15 @@
 #include "loop/Yardstick.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 
 namespace {
 
-constexpr double Pi = 3.141592653589793;
 constexpr double SlowModeHertz = 0.06;
 
 std::string Shortfall(const char* what, double value, double limit, const char* unit) {
@@ -23,7 +25,7 @@ double Decibels(double factor) {
 }
 
 Yardstick YardstickFor(const Margins& margins) {
-    if (margins.gainCrossover && *margins.gainCrossover / (2.0 * Pi) < SlowModeHertz) {
+    if (margins.gainCrossover && *margins.gainCrossover / (2.0 * std::numbers::pi) < SlowModeHertz) {
         return {4.5, 30.0, "MIL-F-9490D 3.1.3.6.1, table III: mode below 0.06 Hz"};
     }
     return {6.0, 45.0, "MIL-F-9490D 3.1.3.6.1, table III: mode from 0.06 Hz"};
@@ -47,4 +49,4 @@ Judgement Judged(const Margins& margins) {
     return judgement;
 }
 
-}  // namespace flight
+}  // namespace loop

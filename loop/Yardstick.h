@@ -4,7 +4,7 @@
 
 #include "loop/LoopMargins.h"
 
-namespace flight {
+namespace loop {
 
 // The stability margins a flight-control loop is held to: MIL-F-9490D
 // (Flight Control Systems - Design, Installation and Test of Piloted
@@ -36,4 +36,4 @@ Judgement Judged(const Margins& margins);
 
 double Decibels(double factor);
 
-}  // namespace flight
+}  // namespace loop

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <numbers>
 #include <vector>
 
 #include "art/BitmapPainter.h"
@@ -21,11 +22,9 @@ namespace {
 
 constexpr int Width = 1024;
 constexpr int Height = 512;
-constexpr double Pi = 3.141592653589793;
-
 void Screw(cairo_t* cr, double x, double y) {
     cairo_new_path(cr);
-    cairo_arc(cr, x, y, 6.0, 0, 2 * Pi);
+    cairo_arc(cr, x, y, 6.0, 0, 2 * std::numbers::pi);
     cairo_set_source_rgb(cr, 0.55, 0.56, 0.58);
     cairo_fill_preserve(cr);
     cairo_set_source_rgb(cr, 0.22, 0.23, 0.25);

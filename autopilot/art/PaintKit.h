@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 
+#include <numbers>
+
 // Drawing helpers shared by the autopilot's painters.
 namespace autopilotart {
 
-inline constexpr double Pi = 3.14159265358979323846;
+inline constexpr double Pi = std::numbers::pi;
 
 inline double Radians(double degrees) { return degrees * Pi / 180.0; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "art/FontOptions.h"
 #include "host/render/FontChoice.h"
 
 typedef struct _cairo cairo_t;
@@ -9,6 +10,3 @@ typedef struct _cairo cairo_t;
 // opens the TrueType files built into it (web/app/WebFonts.cpp).
 void SelectFontFace(cairo_t* cr, const FontChoice& font);
 
-// Grey antialiasing and unhinted outlines and metrics: the same text
-// everywhere, whatever the machine's font configuration says.
-void SetPlainFontOptions(cairo_t* cr);

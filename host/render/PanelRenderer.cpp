@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "host/ElementKinds.h"
 #include "host/render/BitmapSurfaces.h"
 #include "host/render/ElementDrawers.h"
 
@@ -12,14 +13,32 @@ namespace {
 
 using Drawer = void (*)(DrawContext&, const ElementState&);
 
-// One drawer per kind, in the order of the kinds' numbers, as the host's
-// table of element kinds (host/ElementKinds.h) has them.
-constexpr Drawer drawers[] = {DrawStaticImage, DrawNeedle, DrawText, DrawSlider,
-                              DrawIcon, DrawMovingImage, DrawSprite};
-static_assert(std::size(drawers) == SpriteKind + 1 && StringKind == 2 && MovingImageKind == 5);
+// The drawer of each kind the host knows (host/ElementKinds.h), at its
+// kind's place. The host's record of a kind cannot hold it: the 32-bit host
+// has no renderer.
+struct KindDrawer {
+    int32_t kind;
+    Drawer draw;
+};
+constexpr KindDrawer drawers[] = {
+    {.kind = StaticImageKind, .draw = DrawStaticImage}, {.kind = NeedleKind, .draw = DrawNeedle},
+    {.kind = StringKind, .draw = DrawText},             {.kind = SliderKind, .draw = DrawSlider},
+    {.kind = IconKind, .draw = DrawIcon},               {.kind = MovingImageKind, .draw = DrawMovingImage},
+    {.kind = SpriteKind, .draw = DrawSprite},
+};
+
+constexpr bool InPlace() {
+    for (int32_t i = 0; i < ElementKindCount; ++i) {
+        if (drawers[i].kind != i) {
+            return false;
+        }
+    }
+    return std::size(drawers) == ElementKindCount;
+}
+static_assert(InPlace());
 
 Drawer DrawerOf(int32_t kind) {
-    return kind >= 0 && kind <= SpriteKind ? drawers[kind] : nullptr;
+    return kind >= 0 && kind < ElementKindCount ? drawers[kind].draw : nullptr;
 }
 
 }  // namespace

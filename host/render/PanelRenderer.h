@@ -43,7 +43,6 @@ public:
     // Renders and writes the face as a PNG file, each pixel magnified scale
     // times. What went wrong, one line each; empty when all went well.
     const std::vector<std::string>& RenderPng(const std::string& path, int scale = 1);
-    PngEncoder& Encoder() { return encoder; }
 
 private:
     const PanelHost& host;

@@ -205,4 +205,24 @@ TEST(BenchFly, WritesACsvOnlyWhenAsked) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
+// A panel around the flight: its bearing gauge reads the aircraft's heading,
+// so the last frame of a flight heading 0 differs from one heading 90.
+TEST(BenchFly, APanelsBearingGaugeTurnsWithTheFlightsHeading) {
+    const std::string panel = Written("bearing-panel.cfg", "[Window00]\nsize_mm=151,158\ngauge00=dravelo, 0, 0, 151\n");
+    std::vector<std::string> lastFrames;
+    for (const char* heading : {"0", "90"}) {
+        const std::string scenario = Written(std::string("heading-") + heading + ".toml",
+                                             std::string("duration = 0.5\n[start]\nheading = ") + heading + "\n[autopilot]\nengage = false\n");
+        const std::string folder = TempPath(std::string("bearing-frames-") + heading);
+        std::filesystem::remove_all(folder);
+        const CommandRun run = RunCommand(std::string(GAUGE_BENCH_PATH) + " fly " + scenario + " --panel " + panel +
+                                          " --frames " + folder);
+        ASSERT_EQ(run.exitStatus, 0) << JoinLines(run.lines);
+        std::ifstream frame(folder + "/frame-0004.png", std::ios::binary);
+        ASSERT_TRUE(frame) << JoinLines(run.lines);
+        lastFrames.emplace_back(std::istreambuf_iterator<char>(frame), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(lastFrames[0], lastFrames[1]);
+}
+
 }  // namespace

@@ -166,8 +166,8 @@ TEST_P(BenchArguments, AnswerAsACommandLineToolShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BenchScript, BenchArguments,
-                         ::testing::Values(ArgumentCase{"--help", 0, "render PATH.png [SCALE]"},
-                                           ArgumentCase{"--help", 0, "fly SCENARIO [--csv PATH]"},
+                         ::testing::Values(ArgumentCase{"--help", 0, "click X Y [--window N]"},
+                                           ArgumentCase{"--help", 0, "panel PANEL.CFG"},
                                            ArgumentCase{"-h", 0, "usage: gauge-bench"},
                                            ArgumentCase{"--version", 0, "gauge-bench 1."},
                                            ArgumentCase{"fly --help", 0, "fly SCENARIO [--csv PATH]"},
@@ -359,9 +359,61 @@ get 84
                             R"("placeholder":false,"hit":true,"entry":2,"cursor":1,"routine":true,"result":7,"event":0}})");
     EXPECT_TRUE(Contains(run.lines[4], R"("face":[62,30],"placeholder":false,"hit":true,"entry":3,)")) << run.lines[4];
     EXPECT_EQ(run.lines[5], R"({"click":{"window":0,"gauge":2,"name":"missing","face":[10,10],"placeholder":true,"hit":false}})");
-    EXPECT_EQ(run.lines[6], R"({"click":{"window":0,"gauge":null}})");
+    // Between gauges: where in the window it landed.
+    EXPECT_EQ(run.lines[6], R"({"click":{"window":0,"gauge":null,"units":[150,150],"pixel":[150,150],"inWindow":true}})");
     // The event area's key event moved the one simulator's heading.
     EXPECT_EQ(run.lines[7], R"({"get":{"token":84,"value":1}})");
+}
+
+// While a panel is open, events lists what its gauges sent and areas where
+// its gauges take clicks; unload or close ends it, and the one-gauge
+// commands work again.
+TEST(BenchScript, APanelListsItsEventsAndAreasAndCloses) {
+    const std::string panel = ::testing::TempDir() + "bench-panel-close.cfg";
+    std::ofstream(panel) << "[Window00]\nsize_mm=300,200\ngauge00=hosttest, 10, 20, 50\ngauge01=missing, 200, 20, 40\n";
+    const BenchRun run = RunBench("panel " + panel + R"(
+click 25.5 27.5
+click 400 10
+events
+events
+areas
+unload
+events
+elements
+load hosttest
+unload
+close
+)");
+    ASSERT_EQ(run.lines.size(), 11u) << ::testing::PrintToString(run.lines);
+    EXPECT_EQ(run.lines[3], R"({"click":{"window":0,"gauge":null,"units":[400,10],"pixel":[400,10],"inWindow":false}})");
+    EXPECT_EQ(run.lines[4], R"({"events":[[65877,0]]})");
+    EXPECT_EQ(run.lines[5], R"({"events":[]})");
+    EXPECT_TRUE(run.lines[6].starts_with(R"({"areas":{"window":0,"gauge":0,"name":"hosttest","list":[{"entry":2,)"
+                                         R"("box":[10,20,40,50],"units":[12.5,25,10,12.5],"cursor":1,)"))
+        << run.lines[6];
+    EXPECT_TRUE(Contains(run.lines[6], R"({"entry":3,"box":[50,20,60,50],"units":[22.5,25,15,12.5],"cursor":1,)"
+                                       R"("flags":538968064,"event":65877,"routine":false})"))
+        << run.lines[6];
+    EXPECT_EQ(run.lines[7], R"({"areas":{"window":0,"gauge":1,"name":"missing","list":null}})");
+    // Closed: with nothing loaded, elements and events both list nothing.
+    EXPECT_EQ(run.lines[8], R"({"events":[]})");
+    EXPECT_EQ(run.lines[9], R"({"elements":[]})");
+    EXPECT_EQ(run.lines[10], R"({"error":"line 12: no panel open"})");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+// A bench lists in its help only the commands it carries out: the 32-bit
+// one neither draws nor flies.
+TEST(BenchScript, HelpListsWhatThisBenchDoes) {
+    const BenchRun run = RunBenchWithArgument("--help");
+    ASSERT_EQ(run.exitStatus, 0);
+    const std::string help = JoinLines(run.lines);
+    for (const char* command : {"render PATH.png", "frame DELAY_MS", "animation PATH.png", "fly SCENARIO"}) {
+        EXPECT_EQ(Contains(help, std::string("  ") + command), GAUGE_BENCH_DRAWS != 0) << command;
+    }
+    for (const char* command : {"areas", "close", "events", "unload"}) {
+        EXPECT_TRUE(Contains(help, std::string("  ") + command)) << command;
+    }
 }
 
 }  // namespace

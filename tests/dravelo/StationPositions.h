@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <ostream>
 
 #include "dravelo/StationTable.h"
@@ -10,7 +11,7 @@
 // at a chosen bearing from the aircraft by inverting the flat-earth step
 // (east offset scaled by the mean cosine of the two latitudes).
 
-inline constexpr double Pi = 3.14159265358979323846;
+inline constexpr double Pi = std::numbers::pi;
 inline constexpr double LatitudeUnitsPerArcMinute = 60 * 30.8695987654321;
 // 2^32 / 21600: the station longitude unit is 1/2^32 of a turn.
 inline constexpr double StationLongitudeUnitsPerArcMinute = 100 * 0.6 * 3314.01797712418;

@@ -11,7 +11,9 @@
 #include "loop/ClosedLoop.h"
 #include "tests/loop/LoopFixtures.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 std::string AircraftPath(const std::string& file) {
@@ -149,4 +151,4 @@ TEST(AircraftFile, RefusesAMissingTableAndANonFile) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

@@ -10,7 +10,9 @@
 #include "loop/ResponseMetrics.h"
 #include "tests/loop/LoopFixtures.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 using testing::CruiseFlight;
@@ -370,4 +372,4 @@ TEST(ClosedLoop, WeakRollDampingRocksTheWingsAndTheDetectorSaysSo) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

@@ -5,7 +5,9 @@
 
 #include "loop/CommandInjection.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 TEST(CommandInjection, ADoubletIsUpThenDownOnItsOwnChannelOnly) {
@@ -51,4 +53,4 @@ TEST(CommandInjection, ASweepRunsGeometricallyFromItsFirstFrequencyToItsLast) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

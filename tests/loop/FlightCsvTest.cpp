@@ -32,7 +32,7 @@ std::string UnsignedZeros(const std::string& row) {
 // The row as the writer printed it with fprintf before it was rewritten for
 // speed, but for zeros, which it writes unsigned: files written since must
 // be the same to the byte.
-std::string PrintedRow(const flight::FlightSample& s) {
+std::string PrintedRow(const loop::FlightSample& s) {
     char row[8192];
     std::snprintf(row, sizeof row, "%.4f,%.4f,%.4f,%.4f,%g,%g,%.4f,%d,%d,%d,%.4f,%.4f,%.4f,%.2f,%.3f,%d,%g",
                   s.time, s.pitch, s.bank, s.heading, s.pitchSetpoint, s.bankSetpoint, s.heldHeading,
@@ -44,8 +44,8 @@ std::string PrintedRow(const flight::FlightSample& s) {
     return UnsignedZeros(text + row) + s.events + "\n";
 }
 
-flight::FlightSample Sample(double value, int32_t command, bool engaged) {
-    flight::FlightSample s;
+loop::FlightSample Sample(double value, int32_t command, bool engaged) {
+    loop::FlightSample s;
     s.time = s.pitch = s.bank = s.heading = value;
     s.pitchSetpoint = s.bankSetpoint = s.heldHeading = value;
     s.commands = {.heading = command, .pitch = static_cast<int32_t>(0u - static_cast<uint32_t>(command)), .bank = command / 3};
@@ -74,19 +74,19 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
                              Infinity, -Infinity, std::nan(""), -std::nan(""), 359.99995, 1e21};
     const int32_t commands[] = {0, 1, -1, 7, 12345, std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max()};
-    flight::FlightRecord record;
+    loop::FlightRecord record;
     std::string expected =
         "time,pitch,bank,heading,pitchSetpoint,bankSetpoint,heldHeading,headingCommand,pitchCommand,bankCommand,"
         "elevator,aileron,rudder,altitude,airspeed,engaged,vacuum,"
         "alpha,beta,rollRate,pitchRate,yawRate,verticalSpeed,headingInjected,pitchInjected,bankInjected,events\n";
     for (size_t i = 0; i < std::size(values); ++i) {
-        const flight::FlightSample sample = Sample(values[i], commands[i % std::size(commands)], i % 2 == 1);
+        const loop::FlightSample sample = Sample(values[i], commands[i % std::size(commands)], i % 2 == 1);
         record.samples.push_back(sample);
         expected += PrintedRow(sample);
     }
     // Enough rows to pass the writer's flushes of its buffer.
     for (int i = 0; i < 3000; ++i) {
-        flight::FlightSample sample = Sample(i / 120.0 - 7.77, i * 3 - 4000, i % 5 == 0);
+        loop::FlightSample sample = Sample(i / 120.0 - 7.77, i * 3 - 4000, i % 5 == 0);
         // Events of every length, one longer than the writer's buffer.
         sample.events = i == 1500 ? std::string(200000, 'e') : std::string(static_cast<size_t>(i % 4), 'x');
         record.samples.push_back(sample);
@@ -96,7 +96,7 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
     std::string error;
     WholeFile file(path);
     ASSERT_TRUE(file.Open(&error)) << error;
-    ASSERT_TRUE(flight::WriteFlightCsv(record, file, &error)) << error;
+    ASSERT_TRUE(loop::WriteFlightCsv(record, file, &error)) << error;
     const std::string written = ReadAll(path);
     ASSERT_EQ(written.size(), expected.size());
     EXPECT_TRUE(written == expected) << "the first difference is at byte "
@@ -106,14 +106,14 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
 
 // A figure just below zero rounds to a zero, which has no side.
 TEST(FlightCsv, WritesNoNegativeZero) {
-    flight::FlightRecord record;
+    loop::FlightRecord record;
     record.samples.push_back(Sample(-0.00004, 0, false));
     record.samples.push_back(Sample(-0.0, 0, false));
     const std::string path = ::testing::TempDir() + "flight-csv-zeros.csv";
     std::string error;
     WholeFile file(path);
     ASSERT_TRUE(file.Open(&error)) << error;
-    ASSERT_TRUE(flight::WriteFlightCsv(record, file, &error)) << error;
+    ASSERT_TRUE(loop::WriteFlightCsv(record, file, &error)) << error;
     const std::string written = ReadAll(path);
     EXPECT_NE(written.find("\n0.0000,0.0000,0.0000,0.0000,-4e-05,-4e-05,0.0000,0,0,0,0.0000,0.0000,0.0000,0.00,0.000,0,"
                            "-4e-05,0.0000,"),

@@ -9,7 +9,9 @@
 
 // What the closed-loop tests share: a cruise flight to start from, an upset
 // to recover from, and the flight flown.
-namespace flight::testing {
+namespace loop::testing {
+
+using namespace flight;
 
 // Level at cruise, heading 090 held, every setting 0, the autopilot engaged
 // after one second; suction 5 and one engine at 2100 (the defaults).
@@ -51,4 +53,4 @@ double MeanFrom(const FlightRecord& record, double from, Value value) {
     return count > 0 ? sum / count : 0.0;
 }
 
-}  // namespace flight::testing
+}  // namespace loop::testing

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,10 +11,10 @@
 #include "loop/LinearLoop.h"
 #include "loop/LoopMargins.h"
 
-namespace flight {
-namespace {
+namespace loop {
 
-constexpr double Pi = 3.141592653589793;
+using namespace flight;
+namespace {
 
 // An integrator behind a dead time, L = K e^(-s tau) / s: the gain falls
 // through 1 at K rad/s, where the phase is -90 - K tau; the phase reaches
@@ -34,10 +35,10 @@ TEST(LoopMargins, OfAnIntegratorBehindADeadTime) {
         const Margins margins = MarginsOf(DelayedIntegrator(gain, delay));
         ASSERT_TRUE(margins.phaseMargin && margins.gainMargin && margins.delayMargin);
         EXPECT_NEAR(*margins.gainCrossover, gain, 0.01 * gain);
-        EXPECT_NEAR(*margins.phaseMargin, 90.0 - gain * delay * 180.0 / Pi, 0.3);
-        EXPECT_NEAR(*margins.delayMargin, (Pi / 2.0 - gain * delay) / gain, 0.01);
-        EXPECT_NEAR(*margins.phaseCrossover, Pi / (2.0 * delay), 0.01 * Pi / (2.0 * delay));
-        EXPECT_NEAR(*margins.gainMargin, Pi / (2.0 * gain * delay), 0.01 * Pi / (2.0 * gain * delay));
+        EXPECT_NEAR(*margins.phaseMargin, 90.0 - gain * delay * 180.0 / std::numbers::pi, 0.3);
+        EXPECT_NEAR(*margins.delayMargin, (std::numbers::pi / 2.0 - gain * delay) / gain, 0.01);
+        EXPECT_NEAR(*margins.phaseCrossover, std::numbers::pi / (2.0 * delay), 0.01 * std::numbers::pi / (2.0 * delay));
+        EXPECT_NEAR(*margins.gainMargin, std::numbers::pi / (2.0 * gain * delay), 0.01 * std::numbers::pi / (2.0 * gain * delay));
     }
 }
 
@@ -66,7 +67,7 @@ TEST(LoopMargins, NoCrossingNoMargin) {
 std::vector<double> InRadiansPerSecond(const std::vector<double>& hertz) {
     std::vector<double> radians;
     for (const double f : hertz) {
-        radians.push_back(2.0 * Pi * f);
+        radians.push_back(2.0 * std::numbers::pi * f);
     }
     return radians;
 }
@@ -116,4 +117,4 @@ TEST(LoopMargins, MeasuredThroughTheClosedLoopAgreeWithTheLinearisedModel) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

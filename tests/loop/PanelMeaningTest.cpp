@@ -5,7 +5,9 @@
 #include "flight/Attitude.h"
 #include "loop/PanelMeaning.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 constexpr double Degrees = 1.0 / DegreesPerRadian;
@@ -103,4 +105,4 @@ TEST(PanelMeaning, TheGyroKeepsTheStepsTheHostGaveIt) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

@@ -9,7 +9,9 @@
 #include "loop/Oscillation.h"
 #include "loop/ResponseMetrics.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 // An error signal sampled at 120 per second from 0 to 60 s.
@@ -192,4 +194,4 @@ TEST(ResponseMetrics, AStepAcrossNorthIsTheShortWay) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

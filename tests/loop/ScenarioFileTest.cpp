@@ -5,7 +5,9 @@
 
 #include "loop/ScenarioFile.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
 std::string Refusal(const std::string& text) {
@@ -290,4 +292,4 @@ TEST(ScenarioFile, AFolderIsNoScenario) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <stdexcept>
 
@@ -11,10 +12,11 @@
 #include "loop/TuningAdvisor.h"
 #include "loop/Yardstick.h"
 
-namespace flight {
+namespace loop {
+
+using namespace flight;
 namespace {
 
-constexpr double Pi = 3.141592653589793;
 
 // K e^(-s tau) / s: gain crossover at K, phase margin 90 - K tau degrees,
 // phase crossover at pi / (2 tau), gain margin pi / (2 K tau).
@@ -40,11 +42,11 @@ TEST(RefinedMargins, BisectionFindsTheClosedFormMarginsFromACoarseGrid) {
     const Margins coarse = MarginsOf(grid);
     const std::optional<RefinedMargins> refined = Refined(grid, loop);
     ASSERT_TRUE(refined.has_value());
-    const double phaseMargin = 90.0 - gain * delay * 180.0 / Pi;
+    const double phaseMargin = 90.0 - gain * delay * 180.0 / std::numbers::pi;
     EXPECT_NEAR(*refined->margins.phaseMargin, phaseMargin, 0.05);
     EXPECT_NEAR(*refined->margins.gainCrossover, gain, 0.002);
-    EXPECT_NEAR(*refined->margins.gainMargin, Pi / (2.0 * gain * delay), 0.002);
-    EXPECT_NEAR(*refined->margins.phaseCrossover, Pi / (2.0 * delay), 0.005);
+    EXPECT_NEAR(*refined->margins.gainMargin, std::numbers::pi / (2.0 * gain * delay), 0.002);
+    EXPECT_NEAR(*refined->margins.phaseCrossover, std::numbers::pi / (2.0 * delay), 0.005);
     // Interpolation across the coarse grid is off by far more.
     EXPECT_GT(std::abs(*coarse.phaseMargin - phaseMargin), 1.0);
     // |1 + L| is least at the phase crossover's side; the peak is found
@@ -62,7 +64,7 @@ TEST(RefinedMargins, AnAddedDelayCostsItsPhaseAtTheCrossover) {
     const LoopAnswer delayed = Delayed(loop, 0.055);
     const std::optional<RefinedMargins> later = Refined(Grid(delayed, 12), delayed);
     ASSERT_TRUE(plain && later);
-    EXPECT_NEAR(*plain->margins.phaseMargin - *later->margins.phaseMargin, 2.0 * 0.055 * 180.0 / Pi, 0.05);
+    EXPECT_NEAR(*plain->margins.phaseMargin - *later->margins.phaseMargin, 2.0 * 0.055 * 180.0 / std::numbers::pi, 0.05);
     EXPECT_NEAR(*plain->margins.gainCrossover, *later->margins.gainCrossover, 1e-3);
 }
 
@@ -181,4 +183,4 @@ TEST(ProcessPool, ResultsComeInOrderWhateverTheJobs) {
 }
 
 }  // namespace
-}  // namespace flight
+}  // namespace loop

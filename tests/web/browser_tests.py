@@ -231,6 +231,26 @@ class Windows(PageTest):
         self.js('panelPage.step(1 / 18)')
         self.assert_same_window(0, bearing_clicks)
 
+    def test_the_page_and_the_bench_print_the_same_click_report(self):
+        """The page's report of a click is the native bench's panel click
+        line for the same click, byte for byte: on an action area, on a face
+        away from its areas, on the placeholder, and between gauges."""
+        self.open(self.from_disk('?speed=0'))
+        layout = native_layout()
+        scale = layout['windows'][0]['scale']
+        fresh = self.replay()[:-1]
+        points = [window_pixel(layout, 0, 0, 60, 270), window_pixel(layout, 0, 1, 252, 425),
+                  window_pixel(layout, 0, 1, 100, 100), (860, 220), (3, 3)]
+        units = [((x + 0.5) / scale[0], (y + 0.5) / scale[1]) for x, y in points]
+        # The page is paused: its clicks follow one another as the script's do.
+        shown = [self.click_window(0, x, y)['text'] for x, y in points]
+        script = '\n'.join(fresh + [f'click {x!r} {y!r}' for x, y in units]) + '\n'
+        run = subprocess.run([str(BIN / 'gauge-bench')], input=script, capture_output=True, text=True, timeout=120)
+        printed = run.stdout.splitlines()[-len(points):]
+        for point, page, native in zip(points, shown, printed):
+            with self.subTest(point=point):
+                self.assertEqual(page, native)
+
 
 class Controls(PageTest):
     def set_control(self, element_id, value):

@@ -5,10 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
-#include "autopilot/HostFacts.h"
 #include "host/CompassHeading.h"
 #include "host/GaugeFiles.h"
 #include "flight/AircraftFigures.h"
@@ -53,14 +51,14 @@ void CopyStraight(const Canvas& canvas, const PixelRect& changed, LivePanel::Pic
 
 }  // namespace
 
-bool LivePanel::StartFlight(const flight::Scenario& flown, std::string* error) {
+bool LivePanel::StartFlight(const loop::Scenario& flown, std::string* error) {
     scenario = flown;
     trim = flight::TrimmedLevel(flight::LightAircraft(), flight::CruiseAltitude, flight::CruiseAirspeed);
     if (!trim) {
         *error = "the aircraft cannot be trimmed at cruise";
         return false;
     }
-    run = std::make_unique<flight::FlightRun>(scenario, flight::LightAircraft(), *trim, noWatcher);
+    run = std::make_unique<loop::FlightRun>(scenario, flight::LightAircraft(), *trim, noWatcher);
     run->WatchEvents([this](const KeyEventRecord& event) {
         events.push_back({run->Time(), event});
         ++eventCount;
@@ -71,25 +69,19 @@ bool LivePanel::StartFlight(const flight::Scenario& flown, std::string* error) {
     if (!run->Prepare(error)) {
         return false;
     }
-    record = {.trim = *trim, .responseFrom = flight::ResponseFrom(scenario), .samples = {}};
+    record = {.trim = *trim, .responseFrom = loop::ResponseFrom(scenario), .samples = {}};
     last = run->SampleNow();
     record.samples.push_back(last);
     return true;
 }
 
 std::vector<std::string> LivePanel::OpenPanel(const std::string& path) {
-    std::string file = AutopilotFacts::ShippedName;
-    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
     renderers.clear();
-    // Each panel opened gets its own folder of module copies.
-    panel.SetGaugeFolders(DefaultGaugeFolders());
-    panel.Open(path, {{file, &run->Host()}});
-    renderers.resize(panel.Windows().size());
-    pictures.resize(panel.Windows().size());
+    std::vector<std::string> warnings = panel.Open(path, run->Host());
+    renderers.resize(Shown().Windows().size());
+    pictures.resize(Shown().Windows().size());
     UpdatePanel();
-    std::vector<std::string> lines = panel.Warnings();
-    lines.insert(lines.end(), panel.Faults().begin(), panel.Faults().end());
-    return lines;
+    return warnings;
 }
 
 bool LivePanel::Relayout(const std::string& path) {
@@ -100,8 +92,8 @@ bool LivePanel::Relayout(const std::string& path) {
             lines.emplace_back(window, &line);
         }
     }
-    const std::vector<PanelGauge>& gauges = panel.Gauges();
-    if (config.windows.size() != panel.Windows().size() || lines.size() != gauges.size()) {
+    const std::vector<PanelGauge>& gauges = Shown().Gauges();
+    if (config.windows.size() != Shown().Windows().size() || lines.size() != gauges.size()) {
         return false;
     }
     for (size_t i = 0; i < gauges.size(); ++i) {
@@ -112,13 +104,13 @@ bool LivePanel::Relayout(const std::string& path) {
         }
     }
     for (size_t i = 0; i < gauges.size(); ++i) {
-        if (!panel.PlaceGauge(i, *lines[i].second)) {
+        if (!Shown().PlaceGauge(i, *lines[i].second)) {
             return false;
         }
     }
     // Boxes moved without any face changing: every window composed anew.
     renderers.clear();
-    renderers.resize(panel.Windows().size());
+    renderers.resize(Shown().Windows().size());
     return true;
 }
 
@@ -145,17 +137,12 @@ int LivePanel::AdvanceTo(double seconds) {
 }
 
 void LivePanel::UpdatePanel() {
-    PanelHost& simulator = panel.Simulator();
-    run->Host().VisitVariables([&](int32_t token, double value) { simulator.SetVariable(token, value); });
-    // The bearing pointer turns with the aircraft, which the flight's host
-    // shows only through the gyro.
-    simulator.SetVariable(AircraftHeadingToken, flight::PanelAttitudeOf(run->Aircraft()).heading);
     panel.Update();
 }
 
 const LivePanel::Picture& LivePanel::Draw(size_t window) {
     if (!renderers.at(window)) {
-        renderers[window] = std::make_unique<PanelWindowRenderer>(panel, window);
+        renderers[window] = std::make_unique<PanelWindowRenderer>(Shown(), window);
     }
     PanelWindowRenderer& renderer = *renderers[window];
     Picture& picture = pictures[window];
@@ -171,14 +158,14 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
 void LivePanel::Upset(std::optional<double> pitch, std::optional<double> bank, std::optional<double> headingChange) {
     std::optional<double> heading;
     if (headingChange) {
-        heading = CompassHeading(flight::PanelAttitudeOf(run->Aircraft()).heading + *headingChange);
+        heading = CompassHeading(loop::PanelAttitudeOf(run->Aircraft()).heading + *headingChange);
     }
-    InsertInTimeOrder(scenario.upsets, flight::Upset{.time = Time(), .pitch = pitch, .bank = bank, .heading = heading});
+    InsertInTimeOrder(scenario.upsets, loop::Upset{.time = Time(), .pitch = pitch, .bank = bank, .heading = heading});
 }
 
 void LivePanel::Gust(double north, double east, double up, double duration) {
     InsertInTimeOrder(scenario.gusts,
-                      flight::Gust{.time = Time(), .duration = duration, .north = north, .east = east, .up = up});
+                      loop::Gust{.time = Time(), .duration = duration, .north = north, .east = east, .up = up});
 }
 
 void LivePanel::Turbulence(double intensity) {
@@ -186,12 +173,12 @@ void LivePanel::Turbulence(double intensity) {
         run->SetTurbulence(std::nullopt);
         return;
     }
-    run->SetTurbulence(flight::TurbulenceSetup{.seed = eventCount + 1, .intensity = intensity});
+    run->SetTurbulence(loop::TurbulenceSetup{.seed = eventCount + 1, .intensity = intensity});
 }
 
 void LivePanel::Inputs(double vacuum, double engine) {
     InsertInTimeOrder(scenario.inputs,
-                      flight::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
+                      loop::PanelInputs{.time = Time(), .vacuum = vacuum, .engines = {engine, 0.0, 0.0, 0.0}});
 }
 
 std::optional<std::string> LivePanel::OutsideEnvelope() const {

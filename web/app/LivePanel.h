@@ -13,16 +13,16 @@
 #include "loop/FlightRecord.h"
 #include "loop/FlightRun.h"
 #include "loop/Scenario.h"
+#include "session/FlightPanel.h"
 
-// The page's panel: a panel configuration opened as the bench opens it, its
-// autopilots drawn and clicked through the host of a closed-loop flight of
-// the light aircraft that the page steps in real time, as `gauge-bench fly
-// --panel` does; every other gauge reads the aircraft's variables.
+// The page's panel: a panel configuration around a closed-loop flight of
+// the light aircraft (session/FlightPanel.h), which the page steps in real
+// time.
 class LivePanel {
 public:
     // The flight of the scenario, held and stepped from here on; once per
     // page, as a wasm module, once loaded, keeps its static state.
-    bool StartFlight(const flight::Scenario& scenario, std::string* error);
+    bool StartFlight(const loop::Scenario& scenario, std::string* error);
     // The panel configuration around the flight's autopilot; its warnings.
     std::vector<std::string> OpenPanel(const std::string& path);
 
@@ -51,8 +51,8 @@ public:
     };
     const Picture& Draw(size_t window);
     const Picture& Drawn(size_t window) const { return pictures.at(window); }
-    const Panel& Shown() const { return panel; }
-    Panel& Shown() { return panel; }
+    const Panel& Shown() const { return panel.Shown(); }
+    Panel& Shown() { return panel.Shown(); }
     PanelHost& FlightHost() { return run->Host(); }
 
     // What the pilot does now: times are the flight's current time; the
@@ -62,10 +62,10 @@ public:
     void Turbulence(double intensity);
     void Inputs(double vacuum, double engine);
 
-    const flight::FlightSample& LastSample() const { return last; }
+    const loop::FlightSample& LastSample() const { return last; }
     // The samples since the start, for the scenario's measures: kept while
     // the flight is within its duration (none for a live flight).
-    const flight::FlightRecord& Record() const { return record; }
+    const loop::FlightRecord& Record() const { return record; }
     bool ScenarioDone() const;
     double Duration() const { return scenario.duration; }
     // What bound of the model's range the aircraft is beyond now, if any.
@@ -79,15 +79,15 @@ public:
     uint64_t EventCount() const { return eventCount; }
 
 private:
-    flight::Scenario scenario;
+    loop::Scenario scenario;
     std::optional<flight::Trim> trim;
-    std::unique_ptr<flight::FlightRun> run;
-    flight::PanelWatcher noWatcher;
-    Panel panel;
+    std::unique_ptr<loop::FlightRun> run;
+    loop::PanelWatcher noWatcher;
+    FlightPanel panel;
     std::vector<std::unique_ptr<PanelWindowRenderer>> renderers;  // by window, made when first drawn
     std::vector<Picture> pictures;
-    flight::FlightSample last;
-    flight::FlightRecord record;
+    loop::FlightSample last;
+    loop::FlightRecord record;
     std::deque<TimedEvent> events;
     uint64_t eventCount = 0;
 };

@@ -7,14 +7,16 @@
 #include <iterator>
 #include <string>
 
-#include "bench/JsonWriter.h"
-#include "bench/MeasuresJson.h"
 #include "flight/AircraftFigures.h"
+#include "frame/MouseRows.h"
 #include "autopilot/HostFacts.h"
 #include "loop/EnvelopeWatch.h"
 #include "loop/PanelMeaning.h"
 #include "loop/ResponseMetrics.h"
 #include "loop/ScenarioFile.h"
+#include "session/JsonWriter.h"
+#include "session/MeasuresJson.h"
+#include "session/PanelReports.h"
 #include "web/app/LivePanel.h"
 #include "winshim/ShimControl.h"
 
@@ -25,31 +27,15 @@ std::string& Text() {
     return *text;
 }
 
-// Every digit a double needs to read back the same.
-std::string Number(double value) {
-    if (!std::isfinite(value)) {
-        return std::isnan(value) ? "\"nan\"" : value > 0 ? "\"inf\"" : "\"-inf\"";
-    }
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%.17g", value);
-    return digits;
+// The text of the JSON line each call hands back, kept from call to call.
+JsonLine Line() {
+    return JsonLine(Text());
 }
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    return quoted + "\"";
+const char* Give(const JsonLine& json) {
+    Text().resize(json.Text().size());
+    Text().push_back('\0');
+    return Text().c_str();
 }
 
 const char* Give(std::string text) {
@@ -58,21 +44,12 @@ const char* Give(std::string text) {
 }
 
 const char* Failure(const std::string& error) {
-    return Give("{\"error\":" + Quoted(error) + "}");
+    JsonLine json = Line();
+    return Give(json.Open().Key("error").String(error).Close());
 }
 
 std::optional<double> Given(double value) {
     return std::isnan(value) ? std::nullopt : std::optional<double>(value);
-}
-
-std::string VariablesJson(const PanelHost& host) {
-    std::string text = "{";
-    bool first = true;
-    host.VisitVariables([&](int32_t token, double value) {
-        text += (first ? "\"" : ",\"") + std::to_string(token) + "\":" + Number(value);
-        first = false;
-    });
-    return text + "}";
 }
 
 }  // namespace
@@ -80,13 +57,13 @@ std::string VariablesJson(const PanelHost& host) {
 extern "C" {
 
 // The flight of a scenario file of the page (empty: the live default:
-// level at cruise, heading 090 held, not engaged, for ever); JSON, empty or
-// with the error.
+// level at cruise, heading 090 held, not engaged, for ever); JSON, its
+// panel updates a second or the error.
 EMSCRIPTEN_KEEPALIVE const char* PageStartFlight(const char* scenarioPath) {
-    flight::Scenario scenario;
+    loop::Scenario scenario;
     std::string error;
     if (scenarioPath != nullptr && *scenarioPath != '\0') {
-        const std::optional<flight::Scenario> read = flight::ReadScenario(scenarioPath, &error);
+        const std::optional<loop::Scenario> read = loop::ReadScenario(scenarioPath, &error);
         if (!read) {
             return Failure(error);
         }
@@ -99,29 +76,22 @@ EMSCRIPTEN_KEEPALIVE const char* PageStartFlight(const char* scenarioPath) {
     if (!Live().StartFlight(scenario, &error)) {
         return Failure(error);
     }
-    return Give("{}");
+    JsonLine json = Line();
+    return Give(json.Open().Key("panelRate").Number(scenario.panelRate).Close());
 }
 
-// The panel configuration around the flight, as the bench's "panel" prints
-// it: each window's number, title, visibility, pixels and scale, and the
-// warnings.
+// The panel configuration around the flight: its windows as the bench's
+// "panel" prints them, and the warnings.
 EMSCRIPTEN_KEEPALIVE const char* PageOpenPanel(const char* path) {
     const std::vector<std::string> warnings = Live().OpenPanel(path);
-    std::string text = "{\"windows\":[";
-    const std::vector<PanelWindow>& windows = Live().Shown().Windows();
-    for (size_t i = 0; i < windows.size(); ++i) {
-        const PanelWindow& window = windows[i];
-        text += (i > 0 ? ",{" : "{") + std::string("\"window\":") + std::to_string(window.config.number) +
-                ",\"title\":" + Quoted(window.config.title) + ",\"visible\":" +
-                (window.config.visible ? "true" : "false") + ",\"pixels\":[" + std::to_string(window.pixels.width) +
-                "," + std::to_string(window.pixels.height) + "],\"scale\":[" + Number(window.scale.x) + "," +
-                Number(window.scale.y) + "]}";
+    JsonLine json = Line();
+    json.Open().Key("windows");
+    WritePanelWindows(json, Live().Shown());
+    json.Key("warnings").OpenArray();
+    for (const std::string& warning : warnings) {
+        json.String(warning);
     }
-    text += "],\"warnings\":[";
-    for (size_t i = 0; i < warnings.size(); ++i) {
-        text += (i > 0 ? "," : "") + Quoted(warnings[i]);
-    }
-    return Give(text + "]}");
+    return Give(json.CloseArray().Close());
 }
 
 EMSCRIPTEN_KEEPALIVE int PageAdvanceTo(double seconds) {
@@ -147,36 +117,30 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* PageDraw(int window) {
     return picture.redrawn ? picture.rgba.data() : nullptr;
 }
 
-// A left click at a point in the window's panel units; JSON with the
-// fields the bench's panel "click" prints.
+// A left click at a point in the window's panel units: the line the
+// bench's panel "click" prints, byte for byte.
 EMSCRIPTEN_KEEPALIVE const char* PageClick(int window, double x, double y) {
     const PanelClick click = Live().Shown().Click(static_cast<size_t>(window), x, y);
-    if (!click.gauge) {
-        return Give("{\"gauge\":null}");
-    }
-    const PanelGauge& gauge = Live().Shown().Gauges()[*click.gauge];
-    std::string text = "{\"gauge\":" + std::to_string(gauge.line.number) + ",\"name\":" + Quoted(gauge.label) +
-                       ",\"face\":[" + std::to_string(click.face.x) + "," + std::to_string(click.face.y) +
-                       "],\"placeholder\":" + (gauge.host == nullptr ? "true" : "false") +
-                       ",\"hit\":" + (click.result.hit ? "true" : "false");
-    if (click.result.hit) {
-        text += ",\"entry\":" + std::to_string(click.result.entryIndex) + ",\"cursor\":" +
-                std::to_string(click.result.area->cursor) + ",\"routine\":" +
-                (click.result.routineCalled ? "true" : "false") + ",\"result\":" +
-                std::to_string(click.result.routineResult) + ",\"event\":" + std::to_string(click.result.eventSent);
-    }
-    return Give(text + "}");
+    JsonLine json = Line();
+    WritePanelClick(json, Live().Shown(), static_cast<size_t>(window), x, y, click);
+    return Give(json);
 }
 
-// The cursor the action area under a point names, -1 for none.
-EMSCRIPTEN_KEEPALIVE int PageCursor(int window, double x, double y) {
+// The browser's cursor for the one the action area under a point names.
+EMSCRIPTEN_KEEPALIVE const char* PageCursor(int window, double x, double y) {
     const std::optional<PanelHit> hit = Live().Shown().HitAt(static_cast<size_t>(window), x, y);
-    if (!hit) {
-        return -1;
-    }
-    const PanelHost* host = Live().Shown().Gauges()[hit->gauge].host;
+    const PanelHost* host = hit ? Live().Shown().Gauges()[hit->gauge].host : nullptr;
     const MouseRect* area = host != nullptr ? host->ActionAreaAt(hit->face.x, hit->face.y) : nullptr;
-    return area != nullptr ? area->cursor : -1;
+    switch (area != nullptr ? area->cursor : NoCursor) {
+        case ForwardCursor:
+            return "e-resize";
+        case BackwardCursor:
+            return "w-resize";
+        case PressCursor:
+            return "pointer";
+        default:
+            return "default";
+    }
 }
 
 // The switch clicked ON or OFF on the flight's autopilot, as a scenario's
@@ -205,60 +169,59 @@ EMSCRIPTEN_KEEPALIVE void PageInputs(double vacuum, double engine) {
 
 // The last sample: attitude, setpoints, commands, surfaces, altitude, speed.
 EMSCRIPTEN_KEEPALIVE const char* PageSample() {
-    const flight::FlightSample& s = Live().LastSample();
-    return Give("{\"time\":" + Number(s.time) + ",\"pitch\":" + Number(s.pitch) + ",\"bank\":" + Number(s.bank) +
-                ",\"heading\":" + Number(s.heading) + ",\"pitchSetpoint\":" + Number(s.pitchSetpoint) +
-                ",\"bankSetpoint\":" + Number(s.bankSetpoint) + ",\"heldHeading\":" + Number(s.heldHeading) +
-                ",\"commands\":[" + std::to_string(s.commands.heading) + "," + std::to_string(s.commands.pitch) +
-                "," + std::to_string(s.commands.bank) + "],\"surfaces\":[" + Number(s.surfaces.elevator) + "," +
-                Number(s.surfaces.aileron) + "," + Number(s.surfaces.rudder) + "],\"altitude\":" +
-                Number(s.altitude) + ",\"airspeed\":" + Number(s.airspeed) +
-                ",\"engaged\":" + (s.engaged ? "true" : "false") + ",\"vacuum\":" + Number(s.vacuum) + "}");
+    const loop::FlightSample& s = Live().LastSample();
+    JsonLine json = Line();
+    json.Open().Key("time").Number(s.time).Key("pitch").Number(s.pitch).Key("bank").Number(s.bank);
+    json.Key("heading").Number(s.heading).Key("pitchSetpoint").Number(s.pitchSetpoint);
+    json.Key("bankSetpoint").Number(s.bankSetpoint).Key("heldHeading").Number(s.heldHeading);
+    json.Key("commands").OpenArray().Integer(s.commands.heading).Integer(s.commands.pitch).Integer(s.commands.bank);
+    json.CloseArray().Key("surfaces").OpenArray().Number(s.surfaces.elevator).Number(s.surfaces.aileron);
+    json.Number(s.surfaces.rudder).CloseArray().Key("altitude").Number(s.altitude).Key("airspeed").Number(s.airspeed);
+    json.Key("engaged").Bool(s.engaged).Key("vacuum").Number(s.vacuum);
+    return Give(json.Close());
 }
 
 // The panel's simulator variables (what every gauge of the panel reads), the
 // flight host's, the settings block, and the key events since the event
 // count given.
 EMSCRIPTEN_KEEPALIVE const char* PageInspect(double sinceEvent) {
-    std::string text = "{\"simulator\":" + VariablesJson(Live().Shown().Simulator()) +
-                       ",\"flight\":" + VariablesJson(Live().FlightHost()) + ",\"block\":[";
+    JsonLine json = Line();
+    json.Open().Key("simulator");
+    WriteVariables(json, Live().Shown().Simulator());
+    json.Key("flight");
+    WriteVariables(json, Live().FlightHost());
+    json.Key("block").OpenArray();
     if (const auto* block = static_cast<const AutopilotFacts::SettingsBlock*>(WinShim::HostView(
             AutopilotFacts::SettingsBlockName, sizeof(AutopilotFacts::SettingsBlock), false))) {
-        const int32_t fields[] = {block->rudderSensitivity, block->aileronSensitivity, block->elevatorSensitivity,
-                                  block->pitchSetting, block->bankSetting};
-        for (size_t i = 0; i < std::size(fields); ++i) {
-            text += (i > 0 ? "," : "") + std::to_string(fields[i]);
-        }
+        json.Integer(block->rudderSensitivity).Integer(block->aileronSensitivity).Integer(block->elevatorSensitivity);
+        json.Integer(block->pitchSetting).Integer(block->bankSetting);
     }
     const auto& events = Live().RecentEvents();
     const uint64_t count = Live().EventCount();
-    text += "],\"eventCount\":" + std::to_string(count) + ",\"events\":[";
+    json.CloseArray().Key("eventCount").Number(static_cast<double>(count)).Key("events").OpenArray();
     const uint64_t firstKept = count - events.size();
-    bool first = true;
     for (size_t i = 0; i < events.size(); ++i) {
         if (static_cast<double>(firstKept + i) < sinceEvent) {
             continue;
         }
         const LivePanel::TimedEvent& timed = events[i];
-        text += (first ? "[" : ",[") + Number(timed.time) + "," + std::to_string(timed.event.event) + "," +
-                std::to_string(timed.event.value) + "]";
-        first = false;
+        json.OpenArray().Number(timed.time).Integer(timed.event.event).Integer(timed.event.value).CloseArray();
     }
-    return Give(text + "]}");
+    return Give(json.CloseArray().Close());
 }
 
 // The scenario's measures once its duration is flown, as `gauge-bench fly`
 // prints them; null before.
 EMSCRIPTEN_KEEPALIVE const char* PageResponse() {
     if (!Live().ScenarioDone()) {
-        return Give("null");
+        return Give(std::string("null"));
     }
-    const flight::FlightRecord& record = Live().Record();
-    const flight::FlightResponse response = flight::MeasureFlight(record);
-    const flight::EnvelopeLimits limits = flight::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude);
+    const loop::FlightRecord& record = Live().Record();
+    const loop::FlightResponse response = loop::MeasureFlight(record);
+    const loop::EnvelopeLimits limits = loop::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude);
     return Give(JsonObject()
                     .Raw("trim", TrimJson(record.trim))
-                    .Raw("response", ResponseJson(response, flight::OutsideFrom(record, limits, response.from)))
+                    .Raw("response", ResponseJson(response, loop::OutsideFrom(record, limits, response.from)))
                     .Text());
 }
 

@@ -3,7 +3,8 @@
 // compiler's builtin; std::from_chars of a double from strtod (the page
 // runs in the C locale; from_chars takes no leading space or '+', nor
 // hexadecimal without its format flag); std::to_chars of a double, the
-// shortest text that reads back, in printf's %g form (only messages use it).
+// shortest text that reads back in the standard's form (the JSON the bench
+// and the page both print), and with a format and precision (the CSV).
 #pragma once
 
 #ifdef __cplusplus
@@ -51,20 +52,45 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {stop, errc{}};
 }
 
-inline to_chars_result to_chars(char* first, char* last, double value) {
-    char text[40];
-    int length = 0;
-    for (int precision = 1; precision <= 17; ++precision) {
-        length = snprintf(text, sizeof text, "%.*g", precision, value);
-        if (strtod(text, nullptr) == value || value != value) {
-            break;
-        }
-    }
+inline to_chars_result CopiedChars(char* first, char* last, const char* text, int length) {
     if (length > last - first) {
         return {last, errc::value_too_large};
     }
     memcpy(first, text, static_cast<size_t>(length));
     return {first + length, errc{}};
+}
+
+// The fewest digits that read back, then, as the standard's shortest form,
+// fixed or scientific notation, whichever is shorter (fixed on a tie).
+inline to_chars_result to_chars(char* first, char* last, double value) {
+    char text[400];
+    int length = 0;
+    int precision = 1;
+    for (; precision <= 17; ++precision) {
+        length = snprintf(text, sizeof text, "%.*e", precision - 1, value);
+        if (strtod(text, nullptr) == value || value != value) {
+            break;
+        }
+    }
+    const char* exponent = strchr(text, 'e');
+    if (exponent != nullptr) {
+        const int power = atoi(exponent + 1);
+        const int decimals = precision - 1 - power > 0 ? precision - 1 - power : 0;
+        char fixed[400];
+        const int fixedLength = snprintf(fixed, sizeof fixed, "%.*f", decimals, value);
+        if (fixedLength > 0 && fixedLength < static_cast<int>(sizeof fixed) && fixedLength <= length) {
+            return CopiedChars(first, last, fixed, fixedLength);
+        }
+    }
+    return CopiedChars(first, last, text, length);
+}
+
+// printf's %.Nf and %.Ng, as the standard specifies these forms.
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format format, int precision) {
+    char text[400];
+    const int length =
+        snprintf(text, sizeof text, format == chars_format::fixed ? "%.*f" : "%.*g", precision, value);
+    return CopiedChars(first, last, text, length);
 }
 }  // namespace std
 #endif

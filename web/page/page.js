@@ -8,13 +8,10 @@
 // flight's, every other gauge reads the aircraft's variables.
 const SamplePanel = '/panels/sample/panel.cfg';
 
-const PanelRate = 18;        // panel updates a second, as in the simulator
 const ChartSeconds = 60;
 const ChartLimit = 35;       // degrees either side of the chart's middle
 const FastestSpeed = 64;     // times real time, short of "as fast as it goes"
 const FrameBudgetMs = 12;    // flight steps a frame at most, so that the tab answers
-// The simulator's cursors by the numbers the mouse areas name.
-const Cursors = { 1: 'e-resize', 2: 'w-resize', 5: 'pointer' };
 
 const params = new URLSearchParams(location.search);
 const page = {
@@ -99,7 +96,7 @@ async function loadModule() {
     draw: call('PageDraw', 'number', ['number']),
     changedPixels: call('PageChangedPixels', 'number', ['number']),
     click: call('PageClick', 'string', ['number', 'number', 'number']),
-    cursor: call('PageCursor', 'number', ['number', 'number', 'number']),
+    cursor: call('PageCursor', 'string', ['number', 'number', 'number']),
     engage: call('PageEngage', null, ['number']),
     upset: call('PageUpset', null, ['number', 'number', 'number']),
     gust: call('PageGust', null, ['number', 'number', 'number', 'number']),
@@ -122,13 +119,15 @@ function startFlight() {
     const answer = known ? JSON.parse(page.api.startFlight(path)) : { error: 'the page carries no such scenario' };
     if (!answer.error) {
       page.scenario = scenario;
+      page.panelRate = answer.panelRate;
       return;
     }
     notice(`scenario=${scenario}: ${answer.error}; flying the live flight instead ` +
            `(the page carries ${page.module.FS.readdir('/scenarios').filter((n) => n.endsWith('.toml'))
              .map((n) => n.slice(0, -5)).join(', ')}).`);
   }
-  json(page.api.startFlight(''));
+  // Panel updates a second, as the flight's scenario gives them.
+  page.panelRate = json(page.api.startFlight('')).panelRate;
 }
 
 async function start() {
@@ -288,7 +287,7 @@ function listenToPointer(window, canvas) {
   canvas.addEventListener('pointermove', (event) => {
     if (PanelEditor.pointerMove(page, window, canvas, event)) return;
     const [x, y] = panelPoint(window, canvas, event);
-    canvas.style.cursor = Cursors[page.api.cursor(window.index, x, y)] || 'default';
+    canvas.style.cursor = page.api.cursor(window.index, x, y) || 'default';
   });
   canvas.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'mouse' && event.button !== 0) return;
@@ -317,8 +316,9 @@ function afterClick() {
 }
 
 function clickPanel(window, x, y) {
-  const result = JSON.parse(page.api.click(window.index, x, y));
-  page.lastClick = { window: window.window, x, y, ...result };
+  // The host's report is the bench's panel click line, kept as text too.
+  const text = page.api.click(window.index, x, y);
+  page.lastClick = { window: window.window, x, y, text, ...JSON.parse(text).click };
   afterClick();
   return page.lastClick;
 }
@@ -416,16 +416,16 @@ function advance(now) {
   const budgetEnd = now + FrameBudgetMs;
   if (page.speed === 'max') {
     do {
-      page.simTarget = Math.min(page.api.time() + 1 / PanelRate, end);
+      page.simTarget = Math.min(page.api.time() + 1 / page.panelRate, end);
       page.api.advanceTo(page.simTarget);
     } while (performance.now() < budgetEnd && page.api.time() < end);
   } else {
     page.simTarget = Math.min(page.simTarget + realStep * Number(page.speed), end);
     while (page.api.time() + 1e-9 < page.simTarget && performance.now() < budgetEnd) {
-      page.api.advanceTo(Math.min(page.api.time() + 1 / PanelRate, page.simTarget));
+      page.api.advanceTo(Math.min(page.api.time() + 1 / page.panelRate, page.simTarget));
     }
     // Behind the wall clock: the flight slows rather than the tab.
-    page.simTarget = Math.min(page.simTarget, page.api.time() + 1 / PanelRate);
+    page.simTarget = Math.min(page.simTarget, page.api.time() + 1 / page.panelRate);
   }
   if (page.api.time() >= end - 1e-9 && !page.finished) {
     page.finished = true;
@@ -463,7 +463,7 @@ function tick(now) {
     const time = page.api.time();
     if (time + 1e-9 >= page.nextDraw && !page.finished) {
       drawPanel();
-      page.nextDraw = (Math.floor(time * PanelRate + 1e-9) + 1) / PanelRate;
+      page.nextDraw = (Math.floor(time * page.panelRate + 1e-9) + 1) / page.panelRate;
       recordSample();
     } else if (page.finished && !page.finalDrawn) {
       page.finalDrawn = true;

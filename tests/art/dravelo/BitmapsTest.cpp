@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <numbers>
 #include <set>
 
 #include "tests/art/DecodedBitmap.h"
@@ -24,7 +25,7 @@ protected:
     // The pixel at a distance from the dial's centre (150,151), at an angle
     // measured clockwise from the top.
     static std::uint32_t OnDial(const Decoded& image, double degrees, double radius) {
-        const double a = degrees * 3.14159265358979 / 180.0;
+        const double a = degrees * std::numbers::pi / 180.0;
         const int x = static_cast<int>(std::floor(150.5 + radius * std::sin(a)));
         const int y = static_cast<int>(std::floor(151.5 - radius * std::cos(a)));
         return image.At(x, y);

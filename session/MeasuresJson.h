@@ -14,6 +14,6 @@ std::string RoundedJson(double value);
 std::string RoundedJson(const std::optional<double>& value);  // null when there is none
 
 std::string TrimJson(const flight::Trim& trim);
-std::string AxisJson(const flight::AxisResponse& axis);
-std::string StepJson(const flight::StepResponse& step);
-std::string ResponseJson(const flight::FlightResponse& response, bool outsideEnvelope);
+std::string AxisJson(const loop::AxisResponse& axis);
+std::string StepJson(const loop::StepResponse& step);
+std::string ResponseJson(const loop::FlightResponse& response, bool outsideEnvelope);

@@ -5,6 +5,7 @@
 // delay; and the disk margins of the linearised loop, one loop at a time
 // and all three at once. Markdown tables on stdout, progress on stderr.
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace flight;
+using namespace loop;
 
 constexpr const char* Usage =
     "usage: loop-judged-margins [--jobs N] [--aircraft FILE]\n"
@@ -30,7 +32,6 @@ constexpr const char* Usage =
     "  added frames of delay, and the linearised loop's disk margins. The flights run on N\n"
     "  processes (default: every processor this process may use); progress on stderr.\n";
 
-constexpr double Pi = 3.141592653589793;
 constexpr double Frame = 0.055;  // s, the autopilot's timer
 
 struct Case {
@@ -60,11 +61,11 @@ std::string Measured(const Case& c, const std::optional<AircraftDescription>& ai
     const LoopAnswer answer = Delayed(measured, c.extraFrames * Frame);
     std::vector<FrequencyPoint> grid;
     for (const double hertz : MarginsFrequencies()) {
-        const auto loop = answer(2.0 * Pi * hertz);
+        const auto loop = answer(2.0 * std::numbers::pi * hertz);
         if (!loop) {
             throw std::runtime_error(error);
         }
-        grid.push_back({2.0 * Pi * hertz, *loop});
+        grid.push_back({2.0 * std::numbers::pi * hertz, *loop});
     }
     const std::optional<RefinedMargins> refined = Refined(grid, answer);
     if (!refined) {

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace flight;
+using namespace loop;
 
 struct Variant {
     const char* name;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,10 @@ std::string Figure(const std::optional<double>& value, const char* format) {
 
 // An answer of nothing (the servo sent nothing back) has no phase.
 std::optional<double> PhaseOf(std::complex<double> loop) {
-    return std::abs(loop) > 0.0 ? std::optional<double>(std::arg(loop) * 180.0 / 3.141592653589793) : std::nullopt;
+    return std::abs(loop) > 0.0 ? std::optional<double>(std::arg(loop) * 180.0 / std::numbers::pi) : std::nullopt;
 }
 
-std::string MarginsText(const flight::Margins& m) {
+std::string MarginsText(const loop::Margins& m) {
     return "\"gainMargin\":" + Figure(m.gainMargin, "%.2f") + ",\"phaseCrossover\":" + Figure(m.phaseCrossover, "%.2f") +
            ",\"phaseMargin\":" + Figure(m.phaseMargin, "%.1f") + ",\"gainCrossover\":" +
            Figure(m.gainCrossover, "%.3f") + ",\"delayMargin\":" + Figure(m.delayMargin, "%.3f");
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> help = AnswerHelp(Program, argc, argv)) {
         return *help;
     }
+    using namespace loop;
     // --curves: each answer point too, for the plots.
     bool curves = false;
     for (int i = 1; i < argc; ++i) {
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     const std::vector<double> frequencies = MarginsFrequencies();
     std::vector<double> radians;
     for (const double hertz : frequencies) {
-        radians.push_back(2.0 * 3.141592653589793 * hertz);
+        radians.push_back(2.0 * std::numbers::pi * hertz);
     }
     const std::optional<Trim> trim = TrimmedLevel(LightAircraft(), CruiseAltitude, CruiseAirspeed);
     if (!trim) {

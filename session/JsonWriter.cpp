@@ -1,4 +1,4 @@
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 
 #include <algorithm>
 #include <charconv>

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace flight;
+using namespace loop;
 
 constexpr const char* Usage =
     "usage: loop-turbulence-sweep [--seeds N] [--precision DEGREES] [--jobs N] [--seconds S]\n"

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace flight;
+using namespace loop;
 
 constexpr const char* Usage =
     "usage: tuning-advisor [AIRCRAFT.toml] [--step N] [--seeds N] [--seconds S] [--jobs N] [--json FILE] [--modes]\n"

@@ -1,8 +1,8 @@
-#include "bench/MeasuresJson.h"
+#include "session/MeasuresJson.h"
 
 #include <cmath>
 
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "flight/AircraftFigures.h"
 
 // A measure that rounds to nothing is 0, whichever side it came from.
@@ -23,7 +23,7 @@ std::string TrimJson(const flight::Trim& trim) {
         .Text();
 }
 
-std::string AxisJson(const flight::AxisResponse& axis) {
+std::string AxisJson(const loop::AxisResponse& axis) {
     const std::string oscillation = axis.oscillation ? JsonObject()
                                                            .Raw("period", RoundedJson(axis.oscillation->period))
                                                            .Raw("amplitude", RoundedJson(axis.oscillation->amplitude))
@@ -41,7 +41,7 @@ std::string AxisJson(const flight::AxisResponse& axis) {
         .Text();
 }
 
-std::string StepJson(const flight::StepResponse& step) {
+std::string StepJson(const loop::StepResponse& step) {
     return JsonObject()
         .Raw("time", RoundedJson(step.time))
         .String("axis", step.axis)
@@ -54,7 +54,7 @@ std::string StepJson(const flight::StepResponse& step) {
         .Text();
 }
 
-std::string ResponseJson(const flight::FlightResponse& response, bool outsideEnvelope) {
+std::string ResponseJson(const loop::FlightResponse& response, bool outsideEnvelope) {
     return JsonObject()
         .Raw("from", RoundedJson(response.from))
         .Raw("pitch", AxisJson(response.pitch))
