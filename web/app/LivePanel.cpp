@@ -182,9 +182,9 @@ void LivePanel::Inputs(double vacuum, double engine) {
 }
 
 std::optional<std::string> LivePanel::OutsideEnvelope() const {
-    const flight::FlightRecord now{.trim = record.trim, .responseFrom = 0.0, .samples = {last}};
-    const std::vector<flight::EnvelopeExit> exits =
-        flight::EnvelopeExits(now, flight::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude));
+    const loop::FlightRecord now{.trim = record.trim, .responseFrom = 0.0, .samples = {last}};
+    const std::vector<loop::EnvelopeExit> exits =
+        loop::EnvelopeExits(now, loop::ModelEnvelope(flight::LightAircraft(), flight::CruiseAltitude));
     return exits.empty() ? std::nullopt : std::optional<std::string>(exits.front().what);
 }
 

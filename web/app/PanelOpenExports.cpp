@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/JsonWriter.h"
+#include "session/JsonWriter.h"
 #include "web/app/LivePanel.h"
 
 namespace {
