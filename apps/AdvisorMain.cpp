@@ -17,6 +17,7 @@
 #include "loop/AircraftFile.h"
 #include "loop/ProcessPool.h"
 #include "loop/TuningAdvisor.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ struct Options {
 };
 
 [[noreturn]] void Refuse(const std::string& problem) {
-    std::fprintf(stderr, "tuning-advisor: %s\n%s", problem.c_str(), Usage);
-    std::exit(2);
+    std::exit(MisusedPer("tuning-advisor", problem, Usage));
 }
 
 long WholeNumber(const std::string& option, const char* text, long lowest, long highest) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/ProgramUsage.h"
 #include "host/render/PngWriter.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

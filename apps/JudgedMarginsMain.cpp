@@ -18,6 +18,7 @@
 #include "loop/ProcessPool.h"
 #include "loop/RefinedMargins.h"
 #include "loop/Yardstick.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 
@@ -170,8 +171,7 @@ int main(int argc, char** argv) {
                 char* end = nullptr;
                 const long n = std::strtol(value, &end, 10);
                 if (end == value || *end != '\0' || n < 1 || n > 1024) {
-                    std::fprintf(stderr, "loop-judged-margins: --jobs must be 1 to 1024, not %s\n%s", value, Usage);
-                    return 2;
+                    return MisusedPer("loop-judged-margins", std::string("--jobs must be 1 to 1024, not ") + value, Usage);
                 }
                 jobs = static_cast<unsigned>(n);
             } else {
@@ -185,9 +185,7 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool known = option == "--jobs" || option == "--aircraft";
-        std::fprintf(stderr, "loop-judged-margins: %s %s\n%s", option.c_str(),
-                     known ? "needs a value" : "is no option", Usage);
-        return 2;
+        return MisusedPer("loop-judged-margins", option + (known ? " needs a value" : " is no option"), Usage);
     }
     std::vector<Case> cases;
     for (const int sensitivity : {-12, 0, 12, 24}) {

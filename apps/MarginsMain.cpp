@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "flight/Trim.h"
-#include "host/ProgramUsage.h"
 #include "loop/LinearLoop.h"
 #include "loop/LoopMargins.h"
 #include "loop/ProgressLine.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

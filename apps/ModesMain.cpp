@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flight/Modes.h"
-#include "host/ProgramUsage.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "flight/Modes.h"
-#include "host/ProgramUsage.h"
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
 #include "loop/ProgressLine.h"
 #include "loop/RefinedMargins.h"
 #include "loop/ResponseMetrics.h"
 #include "loop/Yardstick.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

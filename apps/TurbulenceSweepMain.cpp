@@ -12,6 +12,7 @@
 #include "loop/AircraftFile.h"
 #include "loop/ProcessPool.h"
 #include "loop/SeedSweep.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ const char* LevelName(DrydenLevel level) {
 }
 
 [[noreturn]] void Refuse(const std::string& problem) {
-    std::fprintf(stderr, "loop-turbulence-sweep: %s\n%s", problem.c_str(), Usage);
-    std::exit(2);
+    std::exit(MisusedPer("loop-turbulence-sweep", problem, Usage));
 }
 
 long WholeNumber(const char* text, long lowest, long highest, const char* what) {

@@ -17,7 +17,7 @@
 #include "art/PaintedImage.h"
 #include "art/Palette.h"
 #include "art/PngPreview.h"
-#include "host/ProgramUsage.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "art/FontOptions.h"
 #include "art/PaintedImage.h"
 #include "art/Palette.h"
-#include "host/ProgramUsage.h"
+#include "usage/ProgramUsage.h"
 
 namespace {
 

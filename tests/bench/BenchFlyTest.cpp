@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CaseModules.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/PanelHelpers.h"
 
@@ -20,10 +21,6 @@ std::string Written(const std::string& name, const std::string& text) {
     const std::string path = TempPath(name);
     std::ofstream(path) << text;
     return path;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // The autopilot engaged a second in: a scenario that never engages it is refused.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/CaseModules.h"
 #include "tests/support/CommandRun.h"
 #include "tests/support/PanelHelpers.h"
 
@@ -25,10 +26,6 @@ BenchRun RunBench(const std::string& script, bool fromStandardInput = false) {
 // merged into what it prints.
 BenchRun RunBenchWithArgument(const std::string& argument) {
     return RunCommand(std::string(GAUGE_BENCH_PATH) + " " + argument + " 2>/dev/null");
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 TEST(BenchScript, DrivesTheGaugeAndPrintsOneJsonLinePerCommand) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/PanelHost.h"
+#include "tests/support/CaseModules.h"
 #include "tests/support/CommandRun.h"
 
 // Gauges that try, with raw system calls, what a stranger's gauge must not
@@ -67,17 +68,8 @@ const HostileCase Cases[] = {
      "the library's entry routine ran past its time budget", true, false},
 };
 
-bool Emulated() {
-    return std::getenv("GAUGE_EMULATED") != nullptr;
-}
-
 bool Ends(const HostileCase& c) {
     return Emulated() ? c.emulatedEnds : c.ends;
-}
-
-std::string Suffix() {
-    const char* suffix = std::getenv("GAUGE_MODULE_SUFFIX");
-    return suffix != nullptr && *suffix != '\0' ? suffix : ".so";
 }
 
 // The bench a user runs: the native one, or the 32-bit one's launcher.

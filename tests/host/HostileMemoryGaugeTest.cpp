@@ -8,6 +8,7 @@
 
 #include "host/GaugeGuard.h"
 #include "host/PanelHost.h"
+#include "tests/support/CaseModules.h"
 #include "tests/support/PanelHelpers.h"
 #include "winshim/ShimControl.h"
 
@@ -29,19 +30,6 @@ struct HostileCase {
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
     *out << c.module;
-}
-
-std::string Suffix() {
-    const char* suffix = std::getenv("GAUGE_MODULE_SUFFIX");
-    return suffix != nullptr && *suffix != '\0' ? suffix : ".so";
-}
-
-bool Emulated() {
-    return std::getenv("GAUGE_EMULATED") != nullptr;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // The distinct lines of a run, less the ones for calls refused to a dead

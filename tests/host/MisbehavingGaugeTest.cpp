@@ -7,6 +7,7 @@
 #include "host/GaugeGuard.h"
 #include "host/HostFpu.h"
 #include "host/PanelHost.h"
+#include "tests/support/CaseModules.h"
 #include "tests/support/PanelHelpers.h"
 #include "winshim/ShimControl.h"
 
@@ -26,19 +27,6 @@ struct MisbehaviourCase {
 
 void PrintTo(const MisbehaviourCase& c, std::ostream* out) {
     *out << c.module;
-}
-
-std::string Suffix() {
-    const char* suffix = std::getenv("GAUGE_MODULE_SUFFIX");
-    return suffix != nullptr && *suffix != '\0' ? suffix : ".so";
-}
-
-bool Emulated() {
-    return std::getenv("GAUGE_EMULATED") != nullptr;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
 }
 
 class Misbehaving : public testing::TestWithParam<MisbehaviourCase> {

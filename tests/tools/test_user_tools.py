@@ -25,7 +25,7 @@ SHELL_TOOLS = ["build-web", "build-web-libraries", "configure-preset", "fuzz", "
                "refresh-snapshots", "render-previews", "setup-machine", "stage-dist"]
 PYTHON_TOOLS = ["measure-costs", "plot-autopilot", "plot-flight", "replay-flight", "tuning-table"]
 PROGRAMS = ["gauge-bench", "loop-margins", "loop-robustness", "flight-modes", "png-animate", "sample-panel-art",
-            "dravelo-art", "autopilot-art"]
+            "dravelo-art", "autopilot-art", "loop-judged-margins", "loop-turbulence-sweep", "tuning-advisor"]
 
 
 def tool_module(name):

@@ -33,3 +33,11 @@ inline int Misused(const ProgramUsage& program, const std::string& problem) {
                  *program.usage != '\0' ? " " : "", program.usage);
     return 2;
 }
+
+// The same line for a program whose usage is a text of its own ("usage:
+// NAME ARGS\n" and what it does): its first line alone.
+inline int MisusedPer(const char* name, const std::string& problem, std::string_view usageText) {
+    const std::string_view first = usageText.substr(0, usageText.find('\n'));
+    std::fprintf(stderr, "%s: %s; %.*s\n", name, problem.c_str(), static_cast<int>(first.size()), first.data());
+    return 2;
+}
