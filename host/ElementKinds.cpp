@@ -22,9 +22,13 @@ void Refresh(PanelHost::State& state, ModuleVariable& variable) {
 
 // The gauge may have written over its records since they were checked.
 double CallbackValue(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback, int index) {
-    if (!state.memory.IsCode(reinterpret_cast<const void*>(callback))) [[unlikely]] {
-        RefuseCallback(state, callback, index);
-        return 0.0;
+    const auto* code = reinterpret_cast<const void*>(callback);
+    if (!state.codeAddresses.Has(code)) {
+        if (!state.memory.IsCode(code)) [[unlikely]] {
+            RefuseCallback(state, callback, index);
+            return 0.0;
+        }
+        state.codeAddresses.Add(code);
     }
     return CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
 }

@@ -16,6 +16,7 @@
 #include "host/GaugeModule.h"
 #include "host/GuardedPages.h"
 #include "host/HostFpu.h"
+#include "host/KnownAddresses.h"
 #include "host/ModuleMemory.h"
 #include "host/PanelHost.h"
 #include "host/VariableStore.h"
@@ -81,6 +82,10 @@ struct PanelHost::State {
     std::unique_ptr<GaugeModule> module;
     // The loaded module's memory, or none.
     ModuleMemory memory;
+    // Variable records found in the module's writable memory, and routines
+    // found in its code.
+    KnownAddresses writableRecords;
+    KnownAddresses codeAddresses;
     // Why the gauge is dead, or empty while it lives: after a fault or an
     // overrun no call goes into it again.
     std::string death;

@@ -19,6 +19,10 @@ bool ModuleMemory::Holds(const void* address, size_t size, unsigned access) cons
         return false;
     }
     const uintptr_t end = at + std::max<size_t>(size, 1);
+    // Records on the stack lie beyond the module: no range need be walked.
+    if (ranges.empty() || at < ranges.front().begin || end > ranges.back().end) {
+        return false;
+    }
     for (const MemoryRange& range : ranges) {
         if (at < range.begin) {
             return false;

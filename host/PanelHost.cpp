@@ -182,6 +182,8 @@ bool PanelHost::Load(std::string_view nameOrPath, std::string* error) {
         state->Error(path + " was still loaded: its static state is not fresh");
     }
     state->memory = module->Memory();
+    state->writableRecords.Clear();
+    state->codeAddresses.Clear();
     state->death.clear();
     state->refusalsSaid.clear();
     state->module = std::move(module);
@@ -224,6 +226,8 @@ void PanelHost::Unload() {
     state->mouse = {};
     state->module.reset();
     state->memory = {};
+    state->writableRecords.Clear();
+    state->codeAddresses.Clear();
     state->death.clear();
     state->linkage = nullptr;
     state->importTable = nullptr;

@@ -49,17 +49,28 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
     return true;
 }
 
-// A variable record the service may write: in the module or on the stack of
-// the gauge's routine that calls, or the host's own when the host calls.
-bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
-    if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite) ||
-        (host.running != nullptr ? GaugeMayWriteBeyondModule(host, variable, sizeof *variable)
-                                 : InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite))) {
-        return true;
-    }
+[[gnu::cold, gnu::noinline]] bool RefuseVariableRecord(PanelHost::State& host, const char* service,
+                                                       const ModuleVariable* variable) {
     host.Error(host.Blame() + service + " was handed " + HexValue(Arg(variable)) +
                ", which is no variable record of the module: call refused");
     return false;
+}
+
+// A variable record the service may write: in the module or on the stack of
+// the gauge's routine that calls, or the host's own when the host calls.
+bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
+    if (host.writableRecords.Has(variable)) {
+        return true;
+    }
+    if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
+        host.writableRecords.Add(variable);
+        return true;
+    }
+    if (host.running != nullptr ? GaugeMayWriteBeyondModule(host, variable, sizeof *variable)
+                                : InHostMemory(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
+        return true;
+    }
+    return RefuseVariableRecord(host, service, variable);
 }
 
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {

@@ -1,8 +1,10 @@
 #include "loop/FlightCsv.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,12 +28,57 @@ constexpr ptrdiff_t FieldRoom = 320;
 constexpr size_t RowRoom = 26 * FieldRoom + 1;
 constexpr size_t FlushAt = 1 << 16;
 
+constexpr uint64_t PowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+// value with 1 to 4 decimals as "%.Nf" prints it, rounded half to even on
+// the double's exact value, a zero unsigned; null for what it leaves to
+// to_chars (magnitudes of 2^40 and more, infinities, NaN). The double's
+// significand times 5^N stays below 2^63, so the scaling is exact and only
+// the shift by its binary exponent rounds; that keeps the bytes of the
+// general conversion at a tenth of its cost.
+char* ShortFixed(char* out, double value, int decimals) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased >= 1023 + 40) {
+        return nullptr;
+    }
+    const uint64_t significand = (bits & ((uint64_t{1} << 52) - 1)) | (biased != 0 ? uint64_t{1} << 52 : 0);
+    const int exponent = (biased != 0 ? biased : 1) - 1075 + decimals;
+    const uint64_t scaled = significand * (PowersOfTen[decimals] >> decimals);
+    uint64_t units = 0;
+    if (exponent >= 0) {
+        units = scaled << exponent;
+    } else if (exponent > -64) {
+        const int shift = -exponent;
+        units = scaled >> shift;
+        const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1);
+        const uint64_t half = uint64_t{1} << (shift - 1);
+        units += rest > half || (rest == half && (units & 1) != 0) ? 1 : 0;
+    }
+    if ((bits >> 63) != 0 && units != 0) {
+        *out++ = '-';
+    }
+    out = std::to_chars(out, out + FieldRoom, units / PowersOfTen[decimals]).ptr;
+    *out++ = '.';
+    uint64_t fraction = units % PowersOfTen[decimals];
+    for (int k = decimals - 1; k >= 0; --k) {
+        out[k] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return out + decimals;
+}
+
 // Each field as printf's "%.Nf", "%g" and "%d" print it (to_chars with a
 // precision is specified so), without printf's reading of a format per row.
 struct RowText {
     char* cursor;
 
     RowText& Fixed(double value, int decimals) {
+        if (char* end = ShortFixed(cursor, value, decimals)) {
+            cursor = end;
+            *cursor++ = ',';
+            return *this;
+        }
         return Field(std::to_chars(cursor, cursor + FieldRoom, value, std::chars_format::fixed, decimals));
     }
     RowText& General(double value) { return Field(std::to_chars(cursor, cursor + FieldRoom, value, std::chars_format::general, 6)); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -71,7 +72,10 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
     constexpr double Infinity = std::numeric_limits<double>::infinity();
     const double values[] = {0.0,     -0.0,    1.0 / 3,  -2.5,    0.00005, 0.00015, -0.00005, 123.45678,
                              5.2,     1e-7,    1234567.0, 9.87654321e12, -1e300, std::numeric_limits<double>::max(),
-                             Infinity, -Infinity, std::nan(""), -std::nan(""), 359.99995, 1e21};
+                             Infinity, -Infinity, std::nan(""), -std::nan(""), 359.99995, 1e21,
+                             // Exact ties at two, three and four decimals, and either side of 2^40.
+                             0.125, 0.375, 17.0625, 1.03125, -1.03125, 1099511627775.96875, 1099511627776.03125,
+                             std::numeric_limits<double>::denorm_min()};
     const int32_t commands[] = {0, 1, -1, 7, 12345, std::numeric_limits<int32_t>::min(),
                                 std::numeric_limits<int32_t>::max()};
     loop::FlightRecord record;
@@ -89,6 +93,14 @@ TEST(FlightCsv, WritesEveryRowAsPrintfDid) {
         loop::FlightSample sample = Sample(i / 120.0 - 7.77, i * 3 - 4000, i % 5 == 0);
         // Events of every length, one longer than the writer's buffer.
         sample.events = i == 1500 ? std::string(200000, 'e') : std::string(static_cast<size_t>(i % 4), 'x');
+        record.samples.push_back(sample);
+        expected += PrintedRow(sample);
+    }
+    // Numbers of every size from 1e-14 to 2^48, drawn with a fixed seed.
+    std::mt19937_64 draw(25);
+    for (int i = 0; i < 2000; ++i) {
+        const double magnitude = std::ldexp(static_cast<double>(draw() >> 11), static_cast<int>(draw() % 96) - 100);
+        const loop::FlightSample sample = Sample(i % 2 == 0 ? magnitude : -magnitude, i, false);
         record.samples.push_back(sample);
         expected += PrintedRow(sample);
     }
