@@ -128,6 +128,15 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
 // it: a side beyond this is refused before any drawing.
 constexpr int LargestScaledSide = 16384;
 
+void RequireScaledSize(const Panel& panel, size_t window, int scale) {
+    const PixelSize pixels = panel.Windows()[window].pixels;
+    if (int64_t{pixels.width} * scale > LargestScaledSide || int64_t{pixels.height} * scale > LargestScaledSide) {
+        throw CommandError{"render: window " + std::to_string(panel.Windows()[window].config.number) + " at scale " +
+                           std::to_string(scale) + " would be over " + std::to_string(LargestScaledSide) +
+                           " pixels on a side"};
+    }
+}
+
 void Render(BenchSession& session, const Arguments& arguments) {
     constexpr std::string_view usage = "render PATH.png [SCALE] [--window N]";
     Panel& panel = RequirePanel(session);
@@ -137,17 +146,14 @@ void Render(BenchSession& session, const Arguments& arguments) {
     }
     RequirePng("render", choice.rest[0]);
     const int scale = choice.rest.size() == 2 ? static_cast<int>(ReadInteger(choice.rest[1], "scale", 1, 16)) : 1;
-    ShowWindows(session, panel, WindowsOf(panel, choice));
     for (size_t window : WindowsOf(panel, choice)) {
-        const PixelSize pixels = panel.Windows()[window].pixels;
-        if (int64_t{pixels.width} * scale > LargestScaledSide || int64_t{pixels.height} * scale > LargestScaledSide) {
-            throw CommandError{"render: window " + std::to_string(panel.Windows()[window].config.number) + " at scale " +
-                               std::to_string(scale) + " would be over " + std::to_string(LargestScaledSide) +
-                               " pixels on a side"};
-        }
+        RequireScaledSize(panel, window, scale);
     }
 #if defined(GAUGE_BENCH_RENDERER)
+    ShowWindows(session, panel, WindowsOf(panel, choice));
     for (size_t window : WindowsOf(panel, choice)) {
+        // A window sized by its gauges may have grown with those just shown.
+        RequireScaledSize(panel, window, scale);
         const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
         RenderResult rendered = RenderPanelWindow(panel, window);
         std::string error;
