@@ -65,6 +65,16 @@ std::vector<size_t> WindowsOf(const Panel& panel, const WindowChoice& choice) {
     return all;
 }
 
+// A hidden window's gauges first run when a command draws or clicks it; what
+// that raised is said before the command's own line.
+void ShowWindows(BenchSession& session, Panel& panel, const std::vector<size_t>& windows) {
+    for (size_t window : windows) {
+        for (const std::string& warning : panel.ShowWindow(window)) {
+            session.Print(session.Line().Open().Key("warning").String(warning).Close());
+        }
+    }
+}
+
 // PATH.png for the one window chosen, PATH-windowNN.png for each of all.
 std::string PathFor(const std::string& path, const Panel& panel, size_t window, bool one) {
     if (one) {
@@ -118,6 +128,15 @@ void OpenPanelFile(BenchSession& session, const Arguments& arguments) {
 // it: a side beyond this is refused before any drawing.
 constexpr int LargestScaledSide = 16384;
 
+void RequireScaledSize(const Panel& panel, size_t window, int scale) {
+    const PixelSize pixels = panel.Windows()[window].pixels;
+    if (int64_t{pixels.width} * scale > LargestScaledSide || int64_t{pixels.height} * scale > LargestScaledSide) {
+        throw CommandError{"render: window " + std::to_string(panel.Windows()[window].config.number) + " at scale " +
+                           std::to_string(scale) + " would be over " + std::to_string(LargestScaledSide) +
+                           " pixels on a side"};
+    }
+}
+
 void Render(BenchSession& session, const Arguments& arguments) {
     constexpr std::string_view usage = "render PATH.png [SCALE] [--window N]";
     Panel& panel = RequirePanel(session);
@@ -128,15 +147,13 @@ void Render(BenchSession& session, const Arguments& arguments) {
     RequirePng("render", choice.rest[0]);
     const int scale = choice.rest.size() == 2 ? static_cast<int>(ReadInteger(choice.rest[1], "scale", 1, 16)) : 1;
     for (size_t window : WindowsOf(panel, choice)) {
-        const PixelSize pixels = panel.Windows()[window].pixels;
-        if (int64_t{pixels.width} * scale > LargestScaledSide || int64_t{pixels.height} * scale > LargestScaledSide) {
-            throw CommandError{"render: window " + std::to_string(panel.Windows()[window].config.number) + " at scale " +
-                               std::to_string(scale) + " would be over " + std::to_string(LargestScaledSide) +
-                               " pixels on a side"};
-        }
+        RequireScaledSize(panel, window, scale);
     }
 #if defined(GAUGE_BENCH_RENDERER)
+    ShowWindows(session, panel, WindowsOf(panel, choice));
     for (size_t window : WindowsOf(panel, choice)) {
+        // A window sized by its gauges may have grown with those just shown.
+        RequireScaledSize(panel, window, scale);
         const std::string path = PathFor(choice.rest[0], panel, window, choice.window.has_value());
         RenderResult rendered = RenderPanelWindow(panel, window);
         std::string error;
@@ -166,6 +183,7 @@ void Frame(BenchSession& session, const Arguments& arguments) {
     const auto delayMs = static_cast<int>(ReadInteger(choice.rest[0], "frame delay", 0, 65535));
     const auto backdrop = choice.rest.size() == 2 ? ReadHexColour(choice.rest[1], "backdrop") : -1;
 #if defined(GAUGE_BENCH_RENDERER)
+    ShowWindows(session, panel, WindowsOf(panel, choice));
     for (size_t window : WindowsOf(panel, choice)) {
         const RenderResult rendered = RenderPanelWindow(panel, window);
         if (!rendered.problems.empty()) {
@@ -228,6 +246,7 @@ void Click(BenchSession& session, const Arguments& arguments) {
     const double x = ReadDouble(choice.rest[0], "x");
     const double y = ReadDouble(choice.rest[1], "y");
     const size_t window = choice.window.value_or(0);
+    ShowWindows(session, panel, {window});
     const PanelClick click = panel.Click(window, x, y);
     JsonLine json = session.Line();
     WritePanelClick(json, panel, window, x, y, click);

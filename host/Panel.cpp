@@ -112,12 +112,11 @@ void Panel::SetGaugeFolders(GaugeFolders folders) {
     gaugeFolders = std::move(folders);
 }
 
-PanelHost* Panel::HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
-                          bool& isAdopted) {
+PanelHost* Panel::HostFor(const PanelGaugeLine& line, bool& isAdopted) {
     const std::string key = Lower(line.file);
     isAdopted = false;
     PanelHost* host = nullptr;
-    if (const auto found = adopted.find(key); found != adopted.end()) {
+    if (const auto found = adoptedHosts.find(key); found != adoptedHosts.end()) {
         isAdopted = true;
         host = found->second;
     } else if (const auto failed = unloadable.find(key); failed != unloadable.end()) {
@@ -215,10 +214,38 @@ void Panel::InstallGauge(PanelHost& host) {
     }
 }
 
-void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder,
-                       const std::map<std::string, PanelHost*>& adopted) {
+// Loads, installs and lays out a gauge; false when its box, once its face is
+// known, lies beyond the bounds (the gauge killed again).
+bool Panel::MakeLive(PanelGauge& gauge, const PanelWindow& window, std::optional<PixelSize> known) {
+    gauge.pending = false;
+    gauge.host = HostFor(gauge.line, gauge.adopted);
+    const bool runs = gauge.host != nullptr && !gauge.adopted;
+    if (runs) {
+        InstallGauge(*gauge.host);
+    }
+    // The face's size is known once the gauge is installed.
+    gauge.face = gauge.host != nullptr ? gauge.host->FaceSize() : PixelSize{0, 0};
+    gauge.box = GaugeBox(gauge.line, gauge.host != nullptr ? gauge.face : PlaceholderFace(gauge.line));
+    const bool faceless = gauge.host != nullptr && (gauge.face.width <= 0 || gauge.face.height <= 0);
+    if (!faceless && !BoxFits(gauge.line, gauge.box, window, known)) {
+        if (runs && HasRoutine(*gauge.host, [](const GaugeHeader& h) { return h.killRoutine != nullptr; })) {
+            gauge.host->Kill();
+        }
+        return false;
+    }
+    return true;
+}
+
+void Panel::SizeWindow(PanelWindow& window) {
+    const std::optional<PixelSize> known = KnownPixels(window);
+    window.pixels = known ? *known : ExtentOf(window, gauges);
+    window.scale = WindowScale(window.config, window.pixels);
+}
+
+void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder) {
     PanelWindow window;
     window.config = std::move(windowConfig);
+    window.shown = window.config.visible;
     LoadBackground(window, folder);
     const std::optional<PixelSize> known = KnownPixels(window);
     if (known && (known->width < 1 || known->height < 1 || known->width > MaximumWindowSide ||
@@ -244,27 +271,65 @@ void Panel::OpenWindow(PanelWindowConfig windowConfig, const std::string& folder
         gauge.window = windowIndex;
         gauge.line = line;
         gauge.label = line.name.empty() ? line.file : line.file + "!" + line.name;
-        gauge.host = HostFor(line, adopted, gauge.adopted);
-        const bool runs = gauge.host != nullptr && !gauge.adopted;
-        if (runs) {
-            InstallGauge(*gauge.host);
-        }
-        // The face's size is known once the gauge is installed.
-        gauge.face = gauge.host != nullptr ? gauge.host->FaceSize() : PixelSize{0, 0};
-        gauge.box = GaugeBox(line, gauge.host != nullptr ? gauge.face : PlaceholderFace(line));
-        const bool faceless = gauge.host != nullptr && (gauge.face.width <= 0 || gauge.face.height <= 0);
-        if (!faceless && !BoxFits(line, gauge.box, window, known)) {
-            if (runs && HasRoutine(*gauge.host, [](const GaugeHeader& h) { return h.killRoutine != nullptr; })) {
-                gauge.host->Kill();
+        if (window.shown) {
+            if (!MakeLive(gauge, window, known)) {
+                continue;
             }
-            continue;
+        } else {
+            // Looked up now, so that a missing gauge is said with the rest;
+            // laid out from its line alone until it is shown.
+            std::string why;
+            const std::string key = Lower(line.file);
+            if (!adoptedHosts.contains(key) && !unloadable.contains(key) &&
+                !FindGaugeFile(line.file, gaugeFolders, why)) {
+                unloadable[key] = why;
+                Warn(line, why + "; drawn as a placeholder");
+            }
+            gauge.pending = !unloadable.contains(key);
+            gauge.box = GaugeBox(line, PlaceholderFace(line));
+            if (!BoxFits(line, gauge.box, window, known)) {
+                continue;
+            }
         }
         window.gauges.push_back(gauges.size());
         gauges.push_back(std::move(gauge));
     }
-    window.pixels = known ? *known : ExtentOf(window, gauges);
-    window.scale = WindowScale(window.config, window.pixels);
+    SizeWindow(window);
     windows.push_back(std::move(window));
+}
+
+std::vector<std::string> Panel::ShowWindow(size_t index) {
+    if (index >= windows.size() || windows[index].shown) {
+        return {};
+    }
+    PanelWindow& window = windows[index];
+    window.shown = true;
+    const size_t warningsBefore = warnings.size();
+    const size_t faultsBefore = faults.size();
+    const std::optional<PixelSize> known = KnownPixels(window);
+    std::vector<size_t> kept;
+    std::vector<PanelHost*> installed;
+    for (size_t gauge : window.gauges) {
+        if (!gauges[gauge].pending) {
+            kept.push_back(gauge);
+        } else if (MakeLive(gauges[gauge], window, known)) {
+            kept.push_back(gauge);
+            if (gauges[gauge].host != nullptr && !gauges[gauge].adopted) {
+                installed.push_back(gauges[gauge].host);
+            }
+        }
+    }
+    window.gauges = std::move(kept);
+    SizeWindow(window);
+    // Drawn after the panel's next update, as the simulator shows a window.
+    for (PanelHost* host : installed) {
+        if (HasRoutine(*host, [](const GaugeHeader& h) { return h.updateRoutine != nullptr; })) {
+            host->Update();
+        }
+    }
+    std::vector<std::string> lines(warnings.begin() + static_cast<std::ptrdiff_t>(warningsBefore), warnings.end());
+    lines.insert(lines.end(), faults.begin() + static_cast<std::ptrdiff_t>(faultsBefore), faults.end());
+    return lines;
 }
 
 void Panel::Open(const std::string& configPath, const std::map<std::string, PanelHost*>& adopted) {
@@ -277,9 +342,10 @@ void Panel::Open(const std::string& configPath, const std::map<std::string, Pane
         return;
     }
     warnings = std::move(config.warnings);
+    adoptedHosts = adopted;
     const std::string folder = std::filesystem::path(configPath).parent_path().string();
     for (PanelWindowConfig& windowConfig : config.windows) {
-        OpenWindow(std::move(windowConfig), folder.empty() ? "." : folder, adopted);
+        OpenWindow(std::move(windowConfig), folder.empty() ? "." : folder);
     }
     if (config.windows.empty()) {
         faults.push_back(path + ": no [WindowNN] section: no panel");
@@ -289,7 +355,8 @@ void Panel::Open(const std::string& configPath, const std::map<std::string, Pane
     if (warningsLeftOut > 0) {
         warnings.push_back(path + ": " + std::to_string(warningsLeftOut) + " more warnings about its gauges left out");
     }
-    const bool anyLoaded = std::any_of(gauges.begin(), gauges.end(), [](const PanelGauge& g) { return g.host; });
+    const bool anyLoaded =
+        std::any_of(gauges.begin(), gauges.end(), [](const PanelGauge& g) { return g.host || g.pending; });
     if (!gauges.empty() && !anyLoaded && faults.empty()) {
         faults.push_back(path + ": none of its " + std::to_string(gauges.size()) +
                          " gauges could be loaded from the gauge folders");
@@ -306,8 +373,7 @@ bool Panel::PlaceGauge(size_t index, const PanelGaugeLine& line) {
     }
     gauge.line = line;
     gauge.box = box;
-    window.pixels = known ? *known : ExtentOf(window, gauges);
-    window.scale = WindowScale(window.config, window.pixels);
+    SizeWindow(window);
     return true;
 }
 
@@ -322,6 +388,7 @@ void Panel::Close() {
     windows.clear();
     files.clear();
     unloadable.clear();
+    adoptedHosts.clear();
     warnings.clear();
     faults.clear();
     warningsLeftOut = 0;
@@ -373,6 +440,7 @@ std::optional<PanelHit> Panel::HitAt(size_t window, double x, double y) const {
 }
 
 PanelClick Panel::Click(size_t window, double x, double y) {
+    ShowWindow(window);
     PanelClick click;
     const std::optional<PanelHit> hit = HitAt(window, x, y);
     if (!hit) {

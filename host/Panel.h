@@ -20,7 +20,9 @@
 // The gauges of one file therefore share the file's statics, as they do in
 // the simulator: two autopilots keep one servo timer and one settings block.
 // A gauge that cannot be found in the gauge folders becomes a placeholder,
-// with one warning. A stranger's panel is bounded: a window of at most
+// with one warning. The gauges of a hidden window (visible=0) are looked up
+// but neither loaded nor installed until the window is first shown: until
+// then nothing of their files has run, and their boxes come from their lines. A stranger's panel is bounded: a window of at most
 // MaximumWindowSide pixels a side, and a gauge box of at least 1 and at most
 // MaximumWindowSide pixels a side reaching at most MaximumWindowSide pixels
 // past the window's edges; a window or gauge line beyond them is left out with
@@ -34,6 +36,7 @@ struct PanelGauge {
     PanelGaugeLine line;
     PanelHost* host = nullptr;  // null for a placeholder
     bool adopted = false;       // the host is run by its owner, not by the panel
+    bool pending = false;       // in a window not yet shown: nothing of it has run
     PixelSize face{0, 0};       // the gauge's own face size in pixels
     PanelBox box;               // in the window's panel units
     std::string label;          // the gauge as its line names it
@@ -45,6 +48,7 @@ struct PanelWindow {
     PanelScale scale;        // pixels per panel unit
     DecodedBitmap background;  // no pixels without a bitmap
     std::vector<size_t> gauges;  // into Gauges(), in drawing order
+    bool shown = false;          // its gauges loaded and installed
 };
 
 // The topmost gauge under a point of a window, and the face pixel there.
@@ -87,6 +91,11 @@ public:
     const std::vector<PanelGauge>& Gauges() const { return gauges; }
     std::optional<size_t> WindowNumbered(int number) const;
 
+    // The window's gauges loaded, installed and updated once, the first time
+    // it is drawn or clicked; the warnings and faults that raised, each a line
+    // (also kept in Warnings() and Faults()). Nothing after the first time.
+    std::vector<std::string> ShowWindow(size_t window);
+
     // A gauge's line given new numbers, as an editor moves or sizes it: its
     // box laid out again by the line's rule, and a window sized by its
     // gauges sized again. The gauge stays installed as it was. A box beyond
@@ -104,20 +113,21 @@ public:
     std::vector<std::string> TakeErrors();
 
     // A left click at a point in the window's panel units, mapped through the
-    // layout to the face pixel of the topmost gauge under it.
+    // layout to the face pixel of the topmost gauge under it; the window is
+    // shown first.
     PanelClick Click(size_t window, double x, double y);
     // The gauge a click at that point would reach, without clicking.
     std::optional<PanelHit> HitAt(size_t window, double x, double y) const;
 
 private:
-    PanelHost* HostFor(const PanelGaugeLine& line, const std::map<std::string, PanelHost*>& adopted,
-                       bool& isAdopted);
+    PanelHost* HostFor(const PanelGaugeLine& line, bool& isAdopted);
     void Warn(const PanelGaugeLine& line, const std::string& what);
     void Note(std::string warning);
     std::string Where(const PanelGaugeLine& line) const;
     void LoadBackground(PanelWindow& window, const std::string& folder);
-    void OpenWindow(PanelWindowConfig windowConfig, const std::string& folder,
-                    const std::map<std::string, PanelHost*>& adopted);
+    void OpenWindow(PanelWindowConfig windowConfig, const std::string& folder);
+    bool MakeLive(PanelGauge& gauge, const PanelWindow& window, std::optional<PixelSize> known);
+    void SizeWindow(PanelWindow& window);
     bool BoxFits(const PanelGaugeLine& line, const PanelBox& box, const PanelWindow& window,
                  std::optional<PixelSize> known);
     void InstallGauge(PanelHost& host);
@@ -125,6 +135,7 @@ private:
     PanelHost simulator;  // never loads a gauge: it holds what the gauges share
     std::map<std::string, std::unique_ptr<PanelHost>> files;  // by lower-case file name
     std::map<std::string, std::string> unloadable;           // file to the reason
+    std::map<std::string, PanelHost*> adoptedHosts;           // as Open was given them
     std::vector<PanelWindow> windows;
     std::vector<PanelGauge> gauges;
     std::vector<std::string> warnings;

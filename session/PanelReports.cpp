@@ -99,7 +99,7 @@ void WritePanelWindows(JsonLine& json, const Panel& panel) {
     json.OpenArray();
     for (const PanelWindow& window : panel.Windows()) {
         json.Open().Key("window").Integer(window.config.number).Key("title").String(window.config.title);
-        json.Key("visible").Bool(window.config.visible);
+        json.Key("visible").Bool(window.config.visible).Key("shown").Bool(window.shown);
         json.Key("pixels").OpenArray().Integer(window.pixels.width).Integer(window.pixels.height).CloseArray();
         json.Key("scale").OpenArray().Number(window.scale.x).Number(window.scale.y).CloseArray();
         json.Key("gauges").OpenArray();

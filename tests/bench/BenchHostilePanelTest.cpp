@@ -24,6 +24,10 @@ struct HostileBenchCase {
     bool draws = false;    // needs the renderer, which the 32-bit bench has not
 };
 
+constexpr const char* HiddenFlood =
+    "[Window00]\nsize_mm=100,100\ngauge00=hosttest, 0, 0, 20\n"
+    "[Window01]\nsize_mm=100,100\nvisible=0\ngauge00=hostile-timer-flood, 0, 0, 50, 50\n";
+
 const HostileBenchCase hostileCases[] = {
     {"a missing panel", nullptr, "panel FOLDER/none.cfg", 2, "No such file", 1},
     {"a folder as the panel", nullptr, "panel FOLDER", 2, "it is a folder", 1},
@@ -40,6 +44,11 @@ const HostileBenchCase hostileCases[] = {
      "did you mean 'gauge03'?", 0},
     {"names in another case", "[Window00]\n# upper case\nfile=GREEN.BMP\ngauge00=HOSTTEST, 0, 0\n", "panel PANEL", 0,
      R"("name":"HOSTTEST","line":4,"loaded":true)", 0},
+    // A gauge that floods the timers at install, in a pop-up: nothing of it
+    // runs until the pop-up is first drawn or clicked.
+    {"a hidden window's gauge, not yet shown", HiddenFlood, "panel PANEL", 0, R"("visible":false,"shown":false)", 0},
+    {"a hidden window's gauge, once clicked", HiddenFlood, "panel PANEL\nclick 10 10 --window 1", 1,
+     "in GaugeInstall: SetTimer would set a timer beyond", 1},
     {"a window too small to draw", "[Window00]\nsize_mm=0.4,0.4\ngauge00=hosttest, 0, 0\n", "panel PANEL\nframe 50",
      1, "a window of 0 x 0 pixels", 2, true},
     {"a bitmap too wide to draw", "[Window00]\nfile=wide.bmp\ngauge00=hosttest, 0, 0\n",

@@ -182,6 +182,33 @@ TEST_F(PanelTest, TwoAutopilotsKeepOneServoTimer) {
     EXPECT_FALSE(Gauge(0).host->KeyEvents().empty());
 }
 
+// A pop-up's autopilot is found but left alone until the pop-up is first
+// shown: no servo timer, no face, its box from its line; then it runs once.
+TEST_F(PanelTest, AHiddenWindowsGaugeRunsOnlyOnceShown) {
+    Open("[Window00]\n"
+         "size_mm=100,100\n"
+         "[Window01]\n"
+         "visible=0\n"
+         "size_mm=400,300\n"
+         "gauge00=NQT-KESTOR-TRIAD-2K2-v3s, 10, 20, 393.5\n");
+    ASSERT_TRUE(panel.Faults().empty()) << JoinLines(panel.Faults());
+    ASSERT_EQ(panel.Gauges().size(), 1u);
+    EXPECT_TRUE(Gauge(0).pending);
+    EXPECT_EQ(Gauge(0).host, nullptr);
+    EXPECT_TRUE(WinShim::LiveTimers().empty());
+    EXPECT_DOUBLE_EQ(Gauge(0).box.width, 393.5);
+
+    const size_t popup = *panel.WindowNumbered(1);
+    EXPECT_TRUE(panel.ShowWindow(popup).empty());
+    ASSERT_NE(Gauge(0).host, nullptr);
+    EXPECT_FALSE(Gauge(0).pending);
+    EXPECT_EQ(WinShim::LiveTimers().size(), 1u);
+    EXPECT_EQ(Gauge(0).face.width, AutopilotLayout::MainFaceBitmap.size.width);
+    EXPECT_DOUBLE_EQ(Gauge(0).box.height, 393.5 * Gauge(0).face.height / Gauge(0).face.width);
+    const RenderResult drawn = RenderPanelWindow(panel, popup);
+    EXPECT_TRUE(drawn.problems.empty()) << JoinLines(drawn.problems);
+}
+
 // A timer whose routine is none of its gauge's code is blamed on the gauge
 // that set it, once, and killed; the rest of the panel goes on.
 TEST_F(PanelTest, AGaugesTimerAtNoCodeIsBlamedOnItOnceAndKilled) {

@@ -142,6 +142,8 @@ void LivePanel::UpdatePanel() {
 
 const LivePanel::Picture& LivePanel::Draw(size_t window) {
     if (!renderers.at(window)) {
+        // A pop-up's gauges first run when the page first draws it.
+        panel.Shown().ShowWindow(window);
         renderers[window] = std::make_unique<PanelWindowRenderer>(Shown(), window);
     }
     PanelWindowRenderer& renderer = *renderers[window];
