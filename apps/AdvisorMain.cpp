@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/Figure.h"
 #include "flight/Modes.h"
 #include "flight/Trim.h"
 #include "loop/AircraftFile.h"
@@ -150,15 +151,6 @@ bool PrintModes(const AircraftDescription& aircraft) {
                 modes->roll.TimeConstant());
     std::printf("| spiral | %.4f | | | %s |\n", modes->spiral.eigenvalue.real(), Spiral(modes->spiral).c_str());
     return true;
-}
-
-std::string Figure(const std::optional<double>& value, const char* format) {
-    if (!value) {
-        return "—";
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
 }
 
 std::string JsonNumber(const std::optional<double>& value) {

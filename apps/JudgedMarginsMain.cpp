@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/Figure.h"
 #include "flight/Trim.h"
 #include "loop/AircraftFile.h"
 #include "loop/DiskMargin.h"
@@ -86,15 +87,6 @@ Result Parsed(const std::string& text) {
     const std::vector<double> v = NumbersIn(text);
     const auto opt = [](double x) { return std::isnan(x) ? std::optional<double>() : std::optional<double>(x); };
     return {{opt(v.at(0)), opt(v.at(1)), opt(v.at(2)), opt(v.at(3)), opt(v.at(4))}, v.at(5)};
-}
-
-std::string Figure(const std::optional<double>& value, const char* format) {
-    if (!value) {
-        return "—";
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, format, *value);
-    return text;
 }
 
 std::string GainText(const Margins& m) {

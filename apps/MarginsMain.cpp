@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/Figure.h"
 #include "flight/Trim.h"
 #include "loop/LinearLoop.h"
 #include "loop/LoopMargins.h"
@@ -21,28 +22,17 @@
 
 namespace {
 
-std::string Figure(const std::optional<double>& value, const char* format) {
-    if (!value) {
-        return "null";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, format, *value);
-    // A figure that rounds to zero has no sign to show.
-    if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) {
-        return text + 1;
-    }
-    return text;
-}
-
 // An answer of nothing (the servo sent nothing back) has no phase.
 std::optional<double> PhaseOf(std::complex<double> loop) {
     return std::abs(loop) > 0.0 ? std::optional<double>(std::arg(loop) * 180.0 / std::numbers::pi) : std::nullopt;
 }
 
 std::string MarginsText(const loop::Margins& m) {
-    return "\"gainMargin\":" + Figure(m.gainMargin, "%.2f") + ",\"phaseCrossover\":" + Figure(m.phaseCrossover, "%.2f") +
-           ",\"phaseMargin\":" + Figure(m.phaseMargin, "%.1f") + ",\"gainCrossover\":" +
-           Figure(m.gainCrossover, "%.3f") + ",\"delayMargin\":" + Figure(m.delayMargin, "%.3f");
+    return "\"gainMargin\":" + Figure(m.gainMargin, "%.2f", "null") +
+           ",\"phaseCrossover\":" + Figure(m.phaseCrossover, "%.2f", "null") +
+           ",\"phaseMargin\":" + Figure(m.phaseMargin, "%.1f", "null") +
+           ",\"gainCrossover\":" + Figure(m.gainCrossover, "%.3f", "null") +
+           ",\"delayMargin\":" + Figure(m.delayMargin, "%.3f", "null");
 }
 
 constexpr ProgramUsage Program{
@@ -105,8 +95,8 @@ int main(int argc, char** argv) {
                     const FrequencyPoint& p = (*answer)[i];
                     std::printf("{\"curve\":\"%s\",\"sensitivity\":%d,\"frequency\":%.5g,\"gain\":%.5g,"
                                 "\"phase\":%s,\"linearGain\":%.5g,\"linearPhase\":%s}\n",
-                                name, sensitivity, p.frequency, std::abs(p.loop), Figure(PhaseOf(p.loop), "%.3f").c_str(),
-                                std::abs(linear[i].loop), Figure(PhaseOf(linear[i].loop), "%.3f").c_str());
+                                name, sensitivity, p.frequency, std::abs(p.loop), Figure(PhaseOf(p.loop), "%.3f", "null").c_str(),
+                                std::abs(linear[i].loop), Figure(PhaseOf(linear[i].loop), "%.3f", "null").c_str());
                 }
             }
         }

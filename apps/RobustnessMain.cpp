@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/Figure.h"
 #include "flight/Modes.h"
 #include "loop/ClosedLoop.h"
 #include "loop/LoopMargins.h"
@@ -44,15 +45,6 @@ std::string Settling(const AxisResponse& axis) {
         return "never";
     }
     std::snprintf(text, sizeof text, "%.1f s / %.2f°", *axis.settlingTime, axis.overshoot);
-    return text;
-}
-
-std::string Figure(const std::optional<double>& value, const char* format) {
-    if (!value) {
-        return "—";
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, format, *value);
     return text;
 }
 
