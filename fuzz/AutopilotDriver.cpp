@@ -211,6 +211,8 @@ private:
                            requests.back().file == "gauges/KESTOR.TRIAD.HLP" && requests.back().command == 3 &&
                            requests.back().data == 0,
                        "the help click did not open the help file at its contents");
+            // The host takes the request, as the bench and the page do after each click.
+            WinShim::ClearHelpRequests();
             return;
         }
         FUZZ_CHECK(helpRequests == helpRequestsBefore, "a click outside the plate asked for help");
