@@ -29,6 +29,12 @@ cairo_surface_t* AlphaOfWindowMarker(const LoadedBitmap& bitmap) {
 
 }  // namespace
 
+bool BitmapSurfaces::Current(const Made& entry, const LoadedBitmap* bitmap) {
+    return bitmap != nullptr && entry.bitmap == bitmap && entry.pixels == bitmap->pixels &&
+           cairo_image_surface_get_width(entry.surface) == bitmap->width &&
+           cairo_image_surface_get_height(entry.surface) == bitmap->height;
+}
+
 cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb)) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     unsigned char* data = cairo_image_surface_get_data(surface);
@@ -63,11 +69,23 @@ void BitmapSurfaces::Clear() {
     }
 }
 
-void BitmapSurfaces::Refresh() {
+bool BitmapSurfaces::Refresh() {
     if (host.ModuleLoads() != moduleLoads) {
+        const bool any = !made.empty();
         Clear();
         moduleLoads = host.ModuleLoads();
+        return any;
     }
+    const size_t before = made.size();
+    std::erase_if(made, [this](const auto& entry) {
+        const Made& kept = entry.second;
+        if (Current(kept, host.Bitmap(entry.first.first))) {
+            return false;
+        }
+        cairo_surface_destroy(kept.surface);
+        return true;
+    });
+    return made.size() != before;
 }
 
 cairo_surface_t* BitmapSurfaces::Picture(int32_t resourceId) {
@@ -111,10 +129,7 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     const auto found = made.find(key);
     if (found != made.end()) {
         const Made& entry = found->second;
-        const bool same = entry.bitmap == bitmap && entry.pixels == bitmap->pixels &&
-                          cairo_image_surface_get_width(entry.surface) == bitmap->width &&
-                          cairo_image_surface_get_height(entry.surface) == bitmap->height;
-        if (same) {
+        if (Current(entry, bitmap)) {
             return entry.surface;
         }
         cairo_surface_destroy(entry.surface);

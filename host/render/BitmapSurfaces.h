@@ -26,8 +26,9 @@ public:
     BitmapSurfaces(const BitmapSurfaces&) = delete;
     BitmapSurfaces& operator=(const BitmapSurfaces&) = delete;
 
-    // Lets go of every surface if the host loaded a module since the last call.
-    void Refresh();
+    // Lets go of every surface if the host loaded a module since the last
+    // call, and of each whose bitmap changed; true when any went.
+    bool Refresh();
 
     // Null when the module has no bitmap of that number, or no surface of its size can be made.
     cairo_surface_t* Picture(int32_t resourceId);
@@ -47,6 +48,8 @@ private:
         const void* pixels;
         cairo_surface_t* surface;
     };
+    // Made from the bitmap as it is now.
+    static bool Current(const Made& entry, const LoadedBitmap* bitmap);
     cairo_surface_t* Surface(int32_t resourceId, Use use);
     void Clear();
 

@@ -51,13 +51,19 @@ void PaintSurface(cairo_t* cr, cairo_surface_t* surface, int filter) {
 }
 
 // What shows through the window is drawn on the kept scratch surface, as it
-// was on a group of the face's size, without making one each time.
+// was on a group of the face's size, without making one each time. Only the
+// window's rectangle of it is cleared first: the mask is nought everywhere
+// else, so what an earlier element left there never shows.
 void ThroughWindow(cairo_t* cr, const ElementState& element, const WindowSurfaces& window,
                    const std::function<void(cairo_t*)>& paint) {
     const double x = element.position.x;
     const double y = element.position.y;
     cairo_t* behind = cairo_create(window.scratch);
-    ClearSurface(behind);
+    cairo_rectangle(behind, x, y, cairo_image_surface_get_width(window.area),
+                    cairo_image_surface_get_height(window.area));
+    cairo_set_operator(behind, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(behind);
+    cairo_set_operator(behind, CAIRO_OPERATOR_OVER);
     paint(behind);
     cairo_destroy(behind);
     cairo_surface_flush(window.scratch);
