@@ -75,12 +75,37 @@ function querySpeed() {
   return String(value);
 }
 
+// Bytes that build-web gzip-compressed and wrote as base64, as a stream.
+function unpacked(text) {
+  return new Blob([decodeBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
+}
+
+// The wasm compiled as it is decompressed, while the rest of the page loads.
+function instantiateWasm(imports, receive) {
+  const response = new Response(unpacked(window.PanelPageWasm), { headers: { 'Content-Type': 'application/wasm' } });
+  WebAssembly.instantiateStreaming(response, imports)
+    .then(({ instance, module }) => receive(instance, module), page.rejectModule);
+  return {};
+}
+
+async function unpackGaugeModules() {
+  const modules = {};
+  await Promise.all(Object.entries(window.PanelGaugeModules).map(async ([file, text]) => {
+    modules[file] = new Uint8Array(await new Response(unpacked(text)).arrayBuffer());
+  }));
+  return modules;
+}
+
 async function loadModule() {
-  const module = await PanelPageModule({
+  const failed = new Promise((_, reject) => { page.rejectModule = reject; });
+  const gauges = unpackGaugeModules();
+  const module = await Promise.race([failed, PanelPageModule({
+    instantiateWasm,
     preRun: [(m) => { m.ENV.GAUGE_MODULE_DIR = '/gauges'; }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-  });
+  })]);
+  page.gaugeModules = await gauges;
   const call = (name, ret, args) => module.cwrap(name, ret, args);
   page.api = {
     startFlight: call('PageStartFlight', 'string', ['string']),
@@ -154,8 +179,8 @@ async function start() {
 function freshModuleFolder() {
   const folder = '/gauges/' + (++page.opens);
   page.module.FS.mkdirTree(folder);
-  for (const [file, text] of Object.entries(window.PanelGaugeModules)) {
-    page.module.FS.writeFile(folder + '/' + file, decodeBase64(text));
+  for (const [file, bytes] of Object.entries(page.gaugeModules)) {
+    page.module.FS.writeFile(folder + '/' + file, bytes);
   }
   page.api.moduleFolder(folder);
 }
