@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "host/Bitmaps.h"
@@ -25,6 +26,27 @@ cairo_surface_t* AlphaOfWindowMarker(const LoadedBitmap& bitmap) {
     }
     cairo_surface_mark_dirty(surface);
     return surface;
+}
+
+// The box of an ARGB32 surface's pixels that are not transparent.
+PixelBox OpaqueBox(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] >> 24 != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+        }
+    }
+    return x1 > x0 ? PixelBox{x0, y0, x1 - x0, y1 - y0} : PixelBox{0, 0, 0, 0};
 }
 
 }  // namespace
@@ -153,6 +175,13 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     if (surface == nullptr) {
         return nullptr;
     }
-    made.emplace(key, Made{bitmap, bitmap->pixels, surface});
+    made.emplace(key, Made{bitmap, bitmap->pixels, surface, use == Use::Picture ? OpaqueBox(surface) : PixelBox{}});
     return surface;
+}
+
+PixelBox BitmapSurfaces::PaintedPart(int32_t resourceId) {
+    if (Picture(resourceId) == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    return made.at({resourceId, Use::Picture}).painted;
 }

@@ -40,6 +40,8 @@ public:
     cairo_surface_t* FaceScratch();
 
     PixelSize Size(int32_t resourceId) const;
+    // The box of the picture's painted pixels, empty when none is painted.
+    PixelBox PaintedPart(int32_t resourceId);
 
 private:
     enum class Use { Picture, WindowArea, WindowOverlay };
@@ -47,6 +49,7 @@ private:
         const LoadedBitmap* bitmap;  // what it was made from, with these pixels
         const void* pixels;
         cairo_surface_t* surface;
+        PixelBox painted;
     };
     // Made from the bitmap as it is now.
     static bool Current(const Made& entry, const LoadedBitmap* bitmap);
