@@ -131,9 +131,21 @@ PixelRect Around(const PanelBox& box) {
             static_cast<int>(std::ceil(box.x + box.width)), static_cast<int>(std::ceil(box.y + box.height))};
 }
 
+// The face is compared in tiles of this many pixels.
+constexpr int TileWidth = 32;
+constexpr int TileHeight = 16;
+
 // The first and last words that differ in a row, or -1.
 std::pair<int, int> Differing(const uint32_t* a, const uint32_t* b, int width) {
     int first = 0;
+    // Two words at a time: the C library's memcmp in the page goes byte by byte.
+    for (uint64_t x = 0, y = 0; first + 2 <= width; first += 2) {
+        std::memcpy(&x, a + first, sizeof x);
+        std::memcpy(&y, b + first, sizeof y);
+        if (x != y) {
+            break;
+        }
+    }
     while (first < width && a[first] == b[first]) {
         ++first;
     }
@@ -251,41 +263,89 @@ PanelWindowRenderer::Face& PanelWindowRenderer::FaceOf(const PanelHost& host, co
     for (const std::string& problem : face.renderer->Problems()) {
         problems.push_back(label + ": " + problem);
     }
-    Compare(face);
+    if (face.renderer->Unchanged() && !face.resized) {
+        face.changed = {};
+        face.changedParts.clear();
+    } else {
+        Compare(face);
+    }
     return face;
 }
 
-// Where the face differs from its last picture, which then becomes this one.
+// Where the face differs from its last picture, which then becomes this one:
+// the tiles that changed, and rectangles of them, so that a horizon turning
+// on one side and a card sliding on the other are resampled apart.
 void PanelWindowRenderer::Compare(Face& face) {
     const Canvas& picture = face.renderer->Face();
     const int width = std::max(picture.Width(), 0);
     const int height = std::max(picture.Height(), 0);
     const auto* data = cairo_image_surface_get_data(picture.Surface());
     const int stride = cairo_image_surface_get_stride(picture.Surface());
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     face.resized = width != face.width || height != face.height;
     face.changed = {};
+    face.changedParts.clear();
     if (face.resized) {
         face.width = width;
         face.height = height;
         face.last.resize(static_cast<size_t>(width) * height);
         face.changed = {0, 0, width, height};
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&face.last[static_cast<size_t>(y) * width], data + static_cast<size_t>(y) * stride,
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+        }
+        face.changedParts.push_back(face.changed);
+        return;
     }
+    const int columns = (width + TileWidth - 1) / TileWidth;
+    const int bands = (height + TileHeight - 1) / TileHeight;
+    face.changedTiles.assign(static_cast<size_t>(columns) * bands, 0);
     for (int y = 0; y < height; ++y) {
         uint32_t* last = &face.last[static_cast<size_t>(y) * width];
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        if (face.resized) {
-            std::memcpy(last, row, rowBytes);
-            continue;
+        uint8_t* tiles = &face.changedTiles[static_cast<size_t>(y / TileHeight) * columns];
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = column * TileWidth;
+            const int count = std::min(TileWidth, width - x0);
+            const auto [first, lastDiffering] = Differing(last + x0, row + x0, count);
+            if (first >= 0) {
+                tiles[column] = 1;
+                face.changed.Add({x0 + first, y, x0 + lastDiffering + 1, y + 1});
+                std::memcpy(last + x0 + first, row + x0 + first,
+                            static_cast<size_t>(lastDiffering + 1 - first) * sizeof(uint32_t));
+            }
         }
-        if (std::memcmp(last, row, rowBytes) == 0) {
-            continue;
+    }
+    // Runs of changed tiles in each band, a run carried down while the band below has the same.
+    std::vector<size_t> open;  // parts that end at the band above, by their place in changedParts
+    for (int band = 0; band < bands; ++band) {
+        const uint8_t* tiles = &face.changedTiles[static_cast<size_t>(band) * columns];
+        const int y0 = band * TileHeight;
+        const int y1 = std::min(y0 + TileHeight, height);
+        std::vector<size_t> nowOpen;
+        for (int column = 0; column < columns;) {
+            if (tiles[column] == 0) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < columns && tiles[end] != 0) {
+                ++end;
+            }
+            const PixelRect run{column * TileWidth, y0, std::min(end * TileWidth, width), y1};
+            const auto above = std::find_if(open.begin(), open.end(), [&](size_t part) {
+                const PixelRect& r = face.changedParts[part];
+                return r.x0 == run.x0 && r.x1 == run.x1;
+            });
+            if (above != open.end()) {
+                face.changedParts[*above].y1 = y1;
+                nowOpen.push_back(*above);
+            } else {
+                nowOpen.push_back(face.changedParts.size());
+                face.changedParts.push_back(run);
+            }
+            column = end;
         }
-        const auto [first, lastDiffering] = Differing(last, row, width);
-        if (first >= 0) {
-            face.changed.Add({first, y, lastDiffering + 1, y + 1});
-            std::memcpy(last + first, row + first, static_cast<size_t>(lastDiffering + 1 - first) * sizeof(uint32_t));
-        }
+        open = std::move(nowOpen);
     }
 }
 
@@ -325,30 +385,36 @@ PixelRect PanelWindowRenderer::PlaceLayers() {
     return changed;
 }
 
-// The face's changed part resampled into the layer (all of it when whole);
-// the window pixels it drew. A layer pixel is drawn from the face pixels
-// within the filter's reach of it: at most one face pixel past a layer
-// pixel's own footprint, and two more layer pixels for rounding.
+// The face's changed parts resampled into the layer (all of it when
+// whole); the window pixels it drew.
 PixelRect PanelWindowRenderer::Resample(Layer& layer, const Face& face, bool whole) {
+    if (whole) {
+        return ResamplePart(layer, face, {0, 0, face.width, face.height});
+    }
+    PixelRect drawn;
+    for (const PixelRect& part : face.changedParts) {
+        drawn.Add(ResamplePart(layer, face, part));
+    }
+    return drawn;
+}
+
+// A layer pixel is drawn from the face pixels within the filter's reach of
+// it: at most one face pixel past a layer pixel's own footprint, and two
+// more layer pixels for rounding.
+PixelRect PanelWindowRenderer::ResamplePart(Layer& layer, const Face& face, const PixelRect& part) {
     const PixelRect& b = layer.bounds;
     const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
-    if (!whole && face.changed.Empty()) {
-        return {};
-    }
     const double scaleX = layer.box.width / face.width;
     const double scaleY = layer.box.height / face.height;
     const double left = layer.box.x - b.x0;
     const double top = layer.box.y - b.y0;
-    PixelRect area = all;
-    if (!whole) {
-        const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
-        const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
-        area = PixelRect{static_cast<int>(std::floor(left + face.changed.x0 * scaleX)) - reachX,
-                         static_cast<int>(std::floor(top + face.changed.y0 * scaleY)) - reachY,
-                         static_cast<int>(std::ceil(left + face.changed.x1 * scaleX)) + reachX,
-                         static_cast<int>(std::ceil(top + face.changed.y1 * scaleY)) + reachY}
-                   .Within(all);
-    }
+    const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
+    const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
+    const PixelRect area = PixelRect{static_cast<int>(std::floor(left + part.x0 * scaleX)) - reachX,
+                                     static_cast<int>(std::floor(top + part.y0 * scaleY)) - reachY,
+                                     static_cast<int>(std::ceil(left + part.x1 * scaleX)) + reachX,
+                                     static_cast<int>(std::ceil(top + part.y1 * scaleY)) + reachY}
+                               .Within(all);
     if (area.Empty()) {
         return {};
     }
