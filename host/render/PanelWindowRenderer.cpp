@@ -185,32 +185,46 @@ int SubsampleBits(double width) {
     return bits;
 }
 
-// The face resampled into the area of a layer's picture, placed at (left,
+// The face resampled into areas of a layer's picture, placed at (left,
 // top) and scaled. Pixman is driven directly, with a transform fixed by the
 // layer alone: each pixel comes out the same whatever area is drawn (Cairo
 // would shift the transform by the area's middle, and round otherwise).
-void ResampleInto(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX,
-                  double scaleY, const PixelRect& area) {
-    pixman_image_t* source = PixmanImageOf(face);
-    pixman_image_t* destination = PixmanImageOf(target);
-    pixman_transform_t transform = {{{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
-                                     {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
-                                     {0, 0, pixman_fixed_1}}};
-    pixman_image_set_transform(source, &transform);
-    const double widthX = FilterWidth(scaleX);
-    const double widthY = FilterWidth(scaleY);
-    int count = 0;
-    pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
-        &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
-        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
-    pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
-    std::free(kernel);
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0, area.y0,
-                             area.x1 - area.x0, area.y1 - area.y0);
-    pixman_image_unref(source);
-    pixman_image_unref(destination);
-    cairo_surface_mark_dirty(target);
-}
+class FaceSampler {
+public:
+    FaceSampler(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX, double scaleY)
+        : target(target), source(PixmanImageOf(face)), destination(PixmanImageOf(target)) {
+        pixman_transform_t transform = {
+            {{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
+             {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
+             {0, 0, pixman_fixed_1}}};
+        pixman_image_set_transform(source, &transform);
+        const double widthX = FilterWidth(scaleX);
+        const double widthY = FilterWidth(scaleY);
+        int count = 0;
+        pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX,
+            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
+        pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
+        std::free(kernel);
+    }
+    ~FaceSampler() {
+        pixman_image_unref(source);
+        pixman_image_unref(destination);
+        cairo_surface_mark_dirty(target);
+    }
+    FaceSampler(const FaceSampler&) = delete;
+    FaceSampler& operator=(const FaceSampler&) = delete;
+
+    void Into(const PixelRect& area) {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0,
+                                 area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    }
+
+private:
+    cairo_surface_t* target;
+    pixman_image_t* source;
+    pixman_image_t* destination;
+};
 
 }  // namespace
 
@@ -388,38 +402,38 @@ PixelRect PanelWindowRenderer::PlaceLayers() {
 // The face's changed parts resampled into the layer (all of it when
 // whole); the window pixels it drew.
 PixelRect PanelWindowRenderer::Resample(Layer& layer, const Face& face, bool whole) {
-    if (whole) {
-        return ResamplePart(layer, face, {0, 0, face.width, face.height});
+    if (!whole && face.changedParts.empty()) {
+        return {};
     }
-    PixelRect drawn;
-    for (const PixelRect& part : face.changedParts) {
-        drawn.Add(ResamplePart(layer, face, part));
-    }
-    return drawn;
-}
-
-// A layer pixel is drawn from the face pixels within the filter's reach of
-// it: at most one face pixel past a layer pixel's own footprint, and two
-// more layer pixels for rounding.
-PixelRect PanelWindowRenderer::ResamplePart(Layer& layer, const Face& face, const PixelRect& part) {
     const PixelRect& b = layer.bounds;
-    const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
     const double scaleX = layer.box.width / face.width;
     const double scaleY = layer.box.height / face.height;
     const double left = layer.box.x - b.x0;
     const double top = layer.box.y - b.y0;
+    FaceSampler sampler(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY);
+    const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
+    if (whole) {
+        sampler.Into(all);
+        return b;
+    }
+    // A layer pixel is drawn from the face pixels within the filter's reach
+    // of it: at most one face pixel past a layer pixel's own footprint, and
+    // two more layer pixels for rounding.
     const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
     const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
-    const PixelRect area = PixelRect{static_cast<int>(std::floor(left + part.x0 * scaleX)) - reachX,
-                                     static_cast<int>(std::floor(top + part.y0 * scaleY)) - reachY,
-                                     static_cast<int>(std::ceil(left + part.x1 * scaleX)) + reachX,
-                                     static_cast<int>(std::ceil(top + part.y1 * scaleY)) + reachY}
-                               .Within(all);
-    if (area.Empty()) {
-        return {};
+    PixelRect drawn;
+    for (const PixelRect& part : face.changedParts) {
+        const PixelRect area = PixelRect{static_cast<int>(std::floor(left + part.x0 * scaleX)) - reachX,
+                                         static_cast<int>(std::floor(top + part.y0 * scaleY)) - reachY,
+                                         static_cast<int>(std::ceil(left + part.x1 * scaleX)) + reachX,
+                                         static_cast<int>(std::ceil(top + part.y1 * scaleY)) + reachY}
+                                   .Within(all);
+        if (!area.Empty()) {
+            sampler.Into(area);
+            drawn.Add({area.x0 + b.x0, area.y0 + b.y0, area.x1 + b.x0, area.y1 + b.y0});
+        }
     }
-    ResampleInto(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY, area);
-    return {area.x0 + b.x0, area.y0 + b.y0, area.x1 + b.x0, area.y1 + b.y0};
+    return drawn;
 }
 
 // The window's pixels in the area composed again: the background, then

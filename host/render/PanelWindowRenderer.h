@@ -83,7 +83,6 @@ private:
     void Compare(Face& face);
     PixelRect PlaceLayers();
     PixelRect Resample(Layer& layer, const Face& face, bool whole);
-    PixelRect ResamplePart(Layer& layer, const Face& face, const PixelRect& part);
     void Compose(const PixelRect& area);
 
     const Panel& panel;
