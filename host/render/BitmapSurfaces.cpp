@@ -175,7 +175,7 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     if (surface == nullptr) {
         return nullptr;
     }
-    made.emplace(key, Made{bitmap, bitmap->pixels, surface, use == Use::Picture ? OpaqueBox(surface) : PixelBox{}});
+    made.emplace(key, Made{bitmap, bitmap->pixels, surface, std::nullopt});
     return surface;
 }
 
@@ -183,5 +183,9 @@ PixelBox BitmapSurfaces::PaintedPart(int32_t resourceId) {
     if (Picture(resourceId) == nullptr) {
         return {0, 0, 0, 0};
     }
-    return made.at({resourceId, Use::Picture}).painted;
+    Made& entry = made.at({resourceId, Use::Picture});
+    if (!entry.painted) {
+        entry.painted = OpaqueBox(entry.surface);
+    }
+    return *entry.painted;
 }

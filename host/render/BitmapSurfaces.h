@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "host/PanelHost.h"
@@ -49,7 +50,7 @@ private:
         const LoadedBitmap* bitmap;  // what it was made from, with these pixels
         const void* pixels;
         cairo_surface_t* surface;
-        PixelBox painted;
+        std::optional<PixelBox> painted;  // found when first asked
     };
     // Made from the bitmap as it is now.
     static bool Current(const Made& entry, const LoadedBitmap* bitmap);

@@ -77,15 +77,15 @@ function querySpeed() {
 
 // Bytes that build-web gzip-compressed and wrote as base64, as a stream.
 function unpacked(text) {
-  return new Blob([decodeBase64(text)]).stream().pipeThrough(new DecompressionStream('gzip'));
+  const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : decodeBase64(text);
+  return new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
 }
 
-// The wasm compiled as it is decompressed, while the rest of the page loads.
-function instantiateWasm(imports, receive) {
+// The wasm compiled as it is decompressed, from the page's first moment,
+// while the gauges' modules are unpacked and the runtime starts.
+function compileWasm() {
   const response = new Response(unpacked(window.PanelPageWasm), { headers: { 'Content-Type': 'application/wasm' } });
-  WebAssembly.instantiateStreaming(response, imports)
-    .then(({ instance, module }) => receive(instance, module), page.rejectModule);
-  return {};
+  return WebAssembly.compileStreaming(response);
 }
 
 async function unpackGaugeModules() {
@@ -97,8 +97,15 @@ async function unpackGaugeModules() {
 }
 
 async function loadModule() {
-  const failed = new Promise((_, reject) => { page.rejectModule = reject; });
+  const compiled = compileWasm();
   const gauges = unpackGaugeModules();
+  let rejectModule;
+  const failed = new Promise((_, reject) => { rejectModule = reject; });
+  const instantiateWasm = (imports, receive) => {
+    compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
+      .catch(rejectModule);
+    return {};
+  };
   const module = await Promise.race([failed, PanelPageModule({
     instantiateWasm,
     preRun: [(m) => { m.ENV.GAUGE_MODULE_DIR = '/gauges'; }],
