@@ -693,7 +693,11 @@ function bindControls() {
     event.preventDefault();
     drop.classList.remove('dropping');
     clearNotices();
-    openFolder(await PanelFiles.readDropped(event.dataTransfer.items));
+    try {
+      openFolder(await PanelFiles.readDropped(event.dataTransfer));
+    } catch (error) {
+      notice(error.message);
+    }
     drawPanel(false);
   });
 }
