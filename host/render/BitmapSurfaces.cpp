@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "host/Bitmaps.h"
@@ -27,7 +28,34 @@ cairo_surface_t* AlphaOfWindowMarker(const LoadedBitmap& bitmap) {
     return surface;
 }
 
+// The box of an ARGB32 surface's pixels that are not transparent.
+PixelBox OpaqueBox(cairo_surface_t* surface) {
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] >> 24 != 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
+            }
+        }
+    }
+    return x1 > x0 ? PixelBox{x0, y0, x1 - x0, y1 - y0} : PixelBox{0, 0, 0, 0};
+}
+
 }  // namespace
+
+bool BitmapSurfaces::Current(const Made& entry, const LoadedBitmap* bitmap) {
+    return bitmap != nullptr && entry.bitmap == bitmap && entry.pixels == bitmap->pixels &&
+           cairo_image_surface_get_width(entry.surface) == bitmap->width &&
+           cairo_image_surface_get_height(entry.surface) == bitmap->height;
+}
 
 cairo_surface_t* PaintedSurface(const uint32_t* pixels, int width, int height, bool (*painted)(uint32_t rgb)) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -63,11 +91,23 @@ void BitmapSurfaces::Clear() {
     }
 }
 
-void BitmapSurfaces::Refresh() {
+bool BitmapSurfaces::Refresh() {
     if (host.ModuleLoads() != moduleLoads) {
+        const bool any = !made.empty();
         Clear();
         moduleLoads = host.ModuleLoads();
+        return any;
     }
+    const size_t before = made.size();
+    std::erase_if(made, [this](const auto& entry) {
+        const Made& kept = entry.second;
+        if (Current(kept, host.Bitmap(entry.first.first))) {
+            return false;
+        }
+        cairo_surface_destroy(kept.surface);
+        return true;
+    });
+    return made.size() != before;
 }
 
 cairo_surface_t* BitmapSurfaces::Picture(int32_t resourceId) {
@@ -111,10 +151,7 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     const auto found = made.find(key);
     if (found != made.end()) {
         const Made& entry = found->second;
-        const bool same = entry.bitmap == bitmap && entry.pixels == bitmap->pixels &&
-                          cairo_image_surface_get_width(entry.surface) == bitmap->width &&
-                          cairo_image_surface_get_height(entry.surface) == bitmap->height;
-        if (same) {
+        if (Current(entry, bitmap)) {
             return entry.surface;
         }
         cairo_surface_destroy(entry.surface);
@@ -138,6 +175,17 @@ cairo_surface_t* BitmapSurfaces::Surface(int32_t resourceId, Use use) {
     if (surface == nullptr) {
         return nullptr;
     }
-    made.emplace(key, Made{bitmap, bitmap->pixels, surface});
+    made.emplace(key, Made{bitmap, bitmap->pixels, surface, std::nullopt});
     return surface;
+}
+
+PixelBox BitmapSurfaces::PaintedPart(int32_t resourceId) {
+    if (Picture(resourceId) == nullptr) {
+        return {0, 0, 0, 0};
+    }
+    Made& entry = made.at({resourceId, Use::Picture});
+    if (!entry.painted) {
+        entry.painted = OpaqueBox(entry.surface);
+    }
+    return *entry.painted;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "host/PanelHost.h"
@@ -26,8 +27,9 @@ public:
     BitmapSurfaces(const BitmapSurfaces&) = delete;
     BitmapSurfaces& operator=(const BitmapSurfaces&) = delete;
 
-    // Lets go of every surface if the host loaded a module since the last call.
-    void Refresh();
+    // Lets go of every surface if the host loaded a module since the last
+    // call, and of each whose bitmap changed; true when any went.
+    bool Refresh();
 
     // Null when the module has no bitmap of that number, or no surface of its size can be made.
     cairo_surface_t* Picture(int32_t resourceId);
@@ -39,6 +41,8 @@ public:
     cairo_surface_t* FaceScratch();
 
     PixelSize Size(int32_t resourceId) const;
+    // The box of the picture's painted pixels, empty when none is painted.
+    PixelBox PaintedPart(int32_t resourceId);
 
 private:
     enum class Use { Picture, WindowArea, WindowOverlay };
@@ -46,7 +50,10 @@ private:
         const LoadedBitmap* bitmap;  // what it was made from, with these pixels
         const void* pixels;
         cairo_surface_t* surface;
+        std::optional<PixelBox> painted;  // found when first asked
     };
+    // Made from the bitmap as it is now.
+    static bool Current(const Made& entry, const LoadedBitmap* bitmap);
     cairo_surface_t* Surface(int32_t resourceId, Use use);
     void Clear();
 

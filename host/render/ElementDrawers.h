@@ -45,6 +45,12 @@ void ClearSurface(cairo_t* cr);
 // Paints the surface at the current transform's origin, sampled with filter.
 void PaintSurface(cairo_t* cr, cairo_surface_t* surface, int filter);
 
+// Clips to the target's pixels that the painted part of a picture (in its
+// own pixels) can reach at the current transform, a pixel round it for the
+// bilinear filter: a turned picture is mostly unpainted, and sampling all
+// of it is most of a face's drawing.
+void ClipToPainted(cairo_t* cr, const PixelBox& painted);
+
 // Draws what paint draws (into the context it is given, in face
 // coordinates) only where the window bitmap at the element's position marks
 // its area, then the window's own pixels over it.

@@ -17,6 +17,7 @@ void DrawNeedle(DrawContext& context, const ElementState& element) {
     // Face y runs down, so Cairo's positive rotation is clockwise on the face.
     cairo_rotate(cr, TurnRadians(ShownValue(element, 0)));
     cairo_translate(cr, -pivot.x, -pivot.y);
+    ClipToPainted(cr, context.bitmaps.PaintedPart(element.resourceId));
     PaintSurface(cr, picture, CAIRO_FILTER_BILINEAR);
     cairo_restore(cr);
 }

@@ -8,6 +8,7 @@
 #include "host/PanelHost.h"
 #include "host/render/BitmapSurfaces.h"
 #include "host/render/Canvas.h"
+#include "host/render/ElementInputs.h"
 #include "host/render/PngWriter.h"
 
 struct RenderOptions {
@@ -26,6 +27,12 @@ struct RenderOptions {
 // bitmap changes), the canvas (made again when the face's size changes) and
 // the PNG encoder with its buffers, so that a render after the first
 // allocates no large block. Let it go before the host goes.
+//
+// It also keeps each element's inputs from the last render, and the face
+// as it stood after the elements that have not changed since a render
+// some while back. The next render starts from that picture at the first
+// element whose inputs changed (drawing is the same given the same pixels
+// and inputs), and draws nothing when none changed.
 class PanelRenderer {
 public:
     explicit PanelRenderer(const PanelHost& host, PngCompression compression = PngCompression::Quick);
@@ -36,6 +43,8 @@ public:
     // could not be drawn.
     const Canvas& Render(const RenderOptions& options = {});
     const std::vector<std::string>& Problems() const { return problems; }
+    // The last Render drew nothing: the face is the one before.
+    bool Unchanged() const { return unchanged; }
     const Canvas& Face() const { return canvas; }  // the last render's; 0 x 0 before the first
     // Takes the last render's canvas away; the next Render makes a new one.
     Canvas TakeCanvas();
@@ -45,11 +54,23 @@ public:
     const std::vector<std::string>& RenderPng(const std::string& path, int scale = 1);
 
 private:
+    // The first element whose inputs differ from the last render's, taking them.
+    size_t FirstChanged(const std::vector<ElementState>& elements);
+    void Forget();
+    void DrawElements(const std::vector<ElementState>& elements, size_t firstChanged,
+                      const RenderOptions& options);
+
     const PanelHost& host;
     BitmapSurfaces bitmaps;
     Canvas canvas{0, 0};
     std::vector<std::string> problems;
     PngEncoder encoder;
+    bool unchanged = false;
+    bool drawn = false;                 // the canvas holds every element drawn with these inputs
+    std::vector<std::string> drawnProblems;  // what that drawing could not draw
+    std::vector<ElementInputs> inputs;  // the last render's, by element
+    Canvas kept{0, 0};                  // the face after its first keptElements elements, none if 0
+    size_t keptElements = 0;
 };
 
 struct RenderResult {

@@ -131,9 +131,21 @@ PixelRect Around(const PanelBox& box) {
             static_cast<int>(std::ceil(box.x + box.width)), static_cast<int>(std::ceil(box.y + box.height))};
 }
 
+// The face is compared in tiles of this many pixels.
+constexpr int TileWidth = 32;
+constexpr int TileHeight = 16;
+
 // The first and last words that differ in a row, or -1.
 std::pair<int, int> Differing(const uint32_t* a, const uint32_t* b, int width) {
     int first = 0;
+    // Two words at a time: the C library's memcmp in the page goes byte by byte.
+    for (uint64_t x = 0, y = 0; first + 2 <= width; first += 2) {
+        std::memcpy(&x, a + first, sizeof x);
+        std::memcpy(&y, b + first, sizeof y);
+        if (x != y) {
+            break;
+        }
+    }
     while (first < width && a[first] == b[first]) {
         ++first;
     }
@@ -173,32 +185,46 @@ int SubsampleBits(double width) {
     return bits;
 }
 
-// The face resampled into the area of a layer's picture, placed at (left,
+// The face resampled into areas of a layer's picture, placed at (left,
 // top) and scaled. Pixman is driven directly, with a transform fixed by the
 // layer alone: each pixel comes out the same whatever area is drawn (Cairo
 // would shift the transform by the area's middle, and round otherwise).
-void ResampleInto(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX,
-                  double scaleY, const PixelRect& area) {
-    pixman_image_t* source = PixmanImageOf(face);
-    pixman_image_t* destination = PixmanImageOf(target);
-    pixman_transform_t transform = {{{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
-                                     {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
-                                     {0, 0, pixman_fixed_1}}};
-    pixman_image_set_transform(source, &transform);
-    const double widthX = FilterWidth(scaleX);
-    const double widthY = FilterWidth(scaleY);
-    int count = 0;
-    pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
-        &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
-        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
-    pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
-    std::free(kernel);
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0, area.y0,
-                             area.x1 - area.x0, area.y1 - area.y0);
-    pixman_image_unref(source);
-    pixman_image_unref(destination);
-    cairo_surface_mark_dirty(target);
-}
+class FaceSampler {
+public:
+    FaceSampler(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX, double scaleY)
+        : target(target), source(PixmanImageOf(face)), destination(PixmanImageOf(target)) {
+        pixman_transform_t transform = {
+            {{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
+             {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
+             {0, 0, pixman_fixed_1}}};
+        pixman_image_set_transform(source, &transform);
+        const double widthX = FilterWidth(scaleX);
+        const double widthY = FilterWidth(scaleY);
+        int count = 0;
+        pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX,
+            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
+        pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
+        std::free(kernel);
+    }
+    ~FaceSampler() {
+        pixman_image_unref(source);
+        pixman_image_unref(destination);
+        cairo_surface_mark_dirty(target);
+    }
+    FaceSampler(const FaceSampler&) = delete;
+    FaceSampler& operator=(const FaceSampler&) = delete;
+
+    void Into(const PixelRect& area) {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0,
+                                 area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    }
+
+private:
+    cairo_surface_t* target;
+    pixman_image_t* source;
+    pixman_image_t* destination;
+};
 
 }  // namespace
 
@@ -251,41 +277,89 @@ PanelWindowRenderer::Face& PanelWindowRenderer::FaceOf(const PanelHost& host, co
     for (const std::string& problem : face.renderer->Problems()) {
         problems.push_back(label + ": " + problem);
     }
-    Compare(face);
+    if (face.renderer->Unchanged() && !face.resized) {
+        face.changed = {};
+        face.changedParts.clear();
+    } else {
+        Compare(face);
+    }
     return face;
 }
 
-// Where the face differs from its last picture, which then becomes this one.
+// Where the face differs from its last picture, which then becomes this one:
+// the tiles that changed, and rectangles of them, so that a horizon turning
+// on one side and a card sliding on the other are resampled apart.
 void PanelWindowRenderer::Compare(Face& face) {
     const Canvas& picture = face.renderer->Face();
     const int width = std::max(picture.Width(), 0);
     const int height = std::max(picture.Height(), 0);
     const auto* data = cairo_image_surface_get_data(picture.Surface());
     const int stride = cairo_image_surface_get_stride(picture.Surface());
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
     face.resized = width != face.width || height != face.height;
     face.changed = {};
+    face.changedParts.clear();
     if (face.resized) {
         face.width = width;
         face.height = height;
         face.last.resize(static_cast<size_t>(width) * height);
         face.changed = {0, 0, width, height};
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&face.last[static_cast<size_t>(y) * width], data + static_cast<size_t>(y) * stride,
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+        }
+        face.changedParts.push_back(face.changed);
+        return;
     }
+    const int columns = (width + TileWidth - 1) / TileWidth;
+    const int bands = (height + TileHeight - 1) / TileHeight;
+    face.changedTiles.assign(static_cast<size_t>(columns) * bands, 0);
     for (int y = 0; y < height; ++y) {
         uint32_t* last = &face.last[static_cast<size_t>(y) * width];
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        if (face.resized) {
-            std::memcpy(last, row, rowBytes);
-            continue;
+        uint8_t* tiles = &face.changedTiles[static_cast<size_t>(y / TileHeight) * columns];
+        for (int column = 0; column < columns; ++column) {
+            const int x0 = column * TileWidth;
+            const int count = std::min(TileWidth, width - x0);
+            const auto [first, lastDiffering] = Differing(last + x0, row + x0, count);
+            if (first >= 0) {
+                tiles[column] = 1;
+                face.changed.Add({x0 + first, y, x0 + lastDiffering + 1, y + 1});
+                std::memcpy(last + x0 + first, row + x0 + first,
+                            static_cast<size_t>(lastDiffering + 1 - first) * sizeof(uint32_t));
+            }
         }
-        if (std::memcmp(last, row, rowBytes) == 0) {
-            continue;
+    }
+    // Runs of changed tiles in each band, a run carried down while the band below has the same.
+    std::vector<size_t> open;  // parts that end at the band above, by their place in changedParts
+    for (int band = 0; band < bands; ++band) {
+        const uint8_t* tiles = &face.changedTiles[static_cast<size_t>(band) * columns];
+        const int y0 = band * TileHeight;
+        const int y1 = std::min(y0 + TileHeight, height);
+        std::vector<size_t> nowOpen;
+        for (int column = 0; column < columns;) {
+            if (tiles[column] == 0) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < columns && tiles[end] != 0) {
+                ++end;
+            }
+            const PixelRect run{column * TileWidth, y0, std::min(end * TileWidth, width), y1};
+            const auto above = std::find_if(open.begin(), open.end(), [&](size_t part) {
+                const PixelRect& r = face.changedParts[part];
+                return r.x0 == run.x0 && r.x1 == run.x1;
+            });
+            if (above != open.end()) {
+                face.changedParts[*above].y1 = y1;
+                nowOpen.push_back(*above);
+            } else {
+                nowOpen.push_back(face.changedParts.size());
+                face.changedParts.push_back(run);
+            }
+            column = end;
         }
-        const auto [first, lastDiffering] = Differing(last, row, width);
-        if (first >= 0) {
-            face.changed.Add({first, y, lastDiffering + 1, y + 1});
-            std::memcpy(last + first, row + first, static_cast<size_t>(lastDiffering + 1 - first) * sizeof(uint32_t));
-        }
+        open = std::move(nowOpen);
     }
 }
 
@@ -325,35 +399,41 @@ PixelRect PanelWindowRenderer::PlaceLayers() {
     return changed;
 }
 
-// The face's changed part resampled into the layer (all of it when whole);
-// the window pixels it drew. A layer pixel is drawn from the face pixels
-// within the filter's reach of it: at most one face pixel past a layer
-// pixel's own footprint, and two more layer pixels for rounding.
+// The face's changed parts resampled into the layer (all of it when
+// whole); the window pixels it drew.
 PixelRect PanelWindowRenderer::Resample(Layer& layer, const Face& face, bool whole) {
-    const PixelRect& b = layer.bounds;
-    const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
-    if (!whole && face.changed.Empty()) {
+    if (!whole && face.changedParts.empty()) {
         return {};
     }
+    const PixelRect& b = layer.bounds;
     const double scaleX = layer.box.width / face.width;
     const double scaleY = layer.box.height / face.height;
     const double left = layer.box.x - b.x0;
     const double top = layer.box.y - b.y0;
-    PixelRect area = all;
-    if (!whole) {
-        const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
-        const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
-        area = PixelRect{static_cast<int>(std::floor(left + face.changed.x0 * scaleX)) - reachX,
-                         static_cast<int>(std::floor(top + face.changed.y0 * scaleY)) - reachY,
-                         static_cast<int>(std::ceil(left + face.changed.x1 * scaleX)) + reachX,
-                         static_cast<int>(std::ceil(top + face.changed.y1 * scaleY)) + reachY}
-                   .Within(all);
+    FaceSampler sampler(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY);
+    const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
+    if (whole) {
+        sampler.Into(all);
+        return b;
     }
-    if (area.Empty()) {
-        return {};
+    // A layer pixel is drawn from the face pixels within the filter's reach
+    // of it: at most one face pixel past a layer pixel's own footprint, and
+    // two more layer pixels for rounding.
+    const int reachX = static_cast<int>(std::ceil(1.0 + scaleX)) + 2;
+    const int reachY = static_cast<int>(std::ceil(1.0 + scaleY)) + 2;
+    PixelRect drawn;
+    for (const PixelRect& part : face.changedParts) {
+        const PixelRect area = PixelRect{static_cast<int>(std::floor(left + part.x0 * scaleX)) - reachX,
+                                         static_cast<int>(std::floor(top + part.y0 * scaleY)) - reachY,
+                                         static_cast<int>(std::ceil(left + part.x1 * scaleX)) + reachX,
+                                         static_cast<int>(std::ceil(top + part.y1 * scaleY)) + reachY}
+                                   .Within(all);
+        if (!area.Empty()) {
+            sampler.Into(area);
+            drawn.Add({area.x0 + b.x0, area.y0 + b.y0, area.x1 + b.x0, area.y1 + b.y0});
+        }
     }
-    ResampleInto(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY, area);
-    return {area.x0 + b.x0, area.y0 + b.y0, area.x1 + b.x0, area.y1 + b.y0};
+    return drawn;
 }
 
 // The window's pixels in the area composed again: the background, then

@@ -64,6 +64,8 @@ private:
         int width = 0;
         int height = 0;
         PixelRect changed;     // face pixels that differ from the picture before
+        std::vector<PixelRect> changedParts;  // rectangles of tiles that hold them
+        std::vector<uint8_t> changedTiles;    // by tile, row after row: scratch of Compare
         bool resized = false;  // the face is of another size than before
         uint64_t frame = 0;    // the render that drew it last: once a render
     };

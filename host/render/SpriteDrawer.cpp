@@ -42,6 +42,7 @@ void DrawSprite(DrawContext& context, const ElementState& element) {
         cairo_translate(cr, PixelOffset(ShownValue(element, 0)), PixelOffset(ShownValue(element, 1)));
         cairo_scale(cr, scaleX, scaleY);
         cairo_translate(cr, -size.width / 2.0, -size.height / 2.0);
+        ClipToPainted(cr, context.bitmaps.PaintedPart(element.resourceId));
         PaintSurface(cr, texture, CAIRO_FILTER_BILINEAR);
     });
 }

@@ -4,6 +4,7 @@
 // sample panel's window as a live view draws it, costs.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -89,7 +90,10 @@ BENCHMARK_CAPTURE(FaceRender, autopilot, InstallEngagedAutopilot)->Unit(benchmar
 // view keeps: unchanged (the faces drawn and compared only), and with the
 // aircraft turning a degree a frame (the window composed again). The panel
 // is the native build's, beside the bench's bin folder.
-void SampleWindowFrame(benchmark::State& state, bool turning) {
+// How the sample panel's window moves from frame to frame.
+enum class WindowMotion { None, Turning, Flying };
+
+void SampleWindowFrame(benchmark::State& state, WindowMotion motion) {
     WinShim::Reset(true);
     Panel panel;
     const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
@@ -103,20 +107,29 @@ void SampleWindowFrame(benchmark::State& state, bool turning) {
     renderer.Render();
     double heading = 0.0;
     for (auto _ : state) {
-        if (turning) {
+        if (motion != WindowMotion::None) {
             heading += 1.0;
             panel.Simulator().SetVariable(AircraftHeadingToken, heading);
+        }
+        // Every face of the autopilot that moves in flight: the horizon, the heading cards.
+        if (motion == WindowMotion::Flying) {
+            panel.Simulator().SetVariable(GyroHeadingToken, heading);
+            panel.Simulator().SetVariable(PitchAttitudeToken, 5.0 * std::sin(heading / 10.0));
+            panel.Simulator().SetVariable(BankAngleToken, 20.0 * std::cos(heading / 15.0));
+        }
+        if (motion != WindowMotion::None) {
             panel.Update();
         }
         renderer.Render();
-        if (renderer.Redrawn() != turning || !renderer.Problems().empty()) {
+        if (renderer.Redrawn() != (motion != WindowMotion::None) || !renderer.Problems().empty()) {
             state.SkipWithError("the window was not drawn as the case means");
             break;
         }
     }
 }
-BENCHMARK_CAPTURE(SampleWindowFrame, unchanged, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SampleWindowFrame, turning, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleWindowFrame, unchanged, WindowMotion::None)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleWindowFrame, turning, WindowMotion::Turning)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SampleWindowFrame, flying, WindowMotion::Flying)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

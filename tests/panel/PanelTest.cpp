@@ -371,6 +371,12 @@ void BankAndPitch(Panel& panel) {
     panel.Simulator().SetVariable(BankAngleToken, -17.0);
     panel.Simulator().SetVariable(PitchAttitudeToken, 6.5);
 }
+// The heading cards on the left of the autopilot and its horizon in the
+// middle: two parts of the face apart.
+void CardsAndHorizon(Panel& panel) {
+    panel.Simulator().SetVariable(GyroHeadingToken, 211.0);
+    panel.Simulator().SetVariable(BankAngleToken, 12.0);
+}
 void NextStation(Panel& panel) {
     const PanelGauge& bearing = panel.Gauges().at(0);
     const MouseActionArea& area = bearing.host->ActionAreas().front();
@@ -413,6 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, KeptWindowRenderer,
                          ::testing::Values(FrameChange{"Nothing", Nothing, false},
                                            FrameChange{"TurnTheAircraft", TurnTheAircraft, true},
                                            FrameChange{"BankAndPitch", BankAndPitch, true},
+                                           FrameChange{"CardsAndHorizon", CardsAndHorizon, true},
                                            FrameChange{"NextStation", NextStation, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 

@@ -287,13 +287,22 @@ TEST_F(DraveloRender, NumberIsDrawnInTheRecordsFont) {
 }
 
 // A renderer kept from render to render draws each face as a new one would:
-// its canvas and scratch start clear, and its bitmaps follow the module.
+// its canvas and scratch start clear, its bitmaps follow the module, and it
+// starts again from the picture it kept only while the elements before the
+// first changed one are as they were: each state here changes elements
+// late or early in the drawing order, or none.
 TEST_F(AutopilotRender, AKeptRendererDrawsEveryFaceAsANewOneWould) {
     PanelRenderer kept(host);
     const std::vector<std::pair<int32_t, double>> states[] = {
         {{GyroHeadingToken, 0}, {HeldHeadingToken, 0}, {PitchAttitudeToken, 0}, {BankAngleToken, 0}},
         {{GyroHeadingToken, 123}, {HeldHeadingToken, 140}, {PitchAttitudeToken, -5}, {BankAngleToken, 15}},
         {{GyroHeadingToken, 310}, {HeldHeadingToken, 275}, {PitchAttitudeToken, 8}, {BankAngleToken, -25}},
+        {{GyroHeadingToken, 310}, {HeldHeadingToken, 90}, {PitchAttitudeToken, 8}, {BankAngleToken, -25}},
+        {{GyroHeadingToken, 45}, {HeldHeadingToken, 90}, {PitchAttitudeToken, 8}, {BankAngleToken, -25}},
+        {{GyroHeadingToken, 45}, {HeldHeadingToken, 90}, {PitchAttitudeToken, 8}, {BankAngleToken, 30}},
+        {{GyroHeadingToken, 45}, {HeldHeadingToken, 90}, {PitchAttitudeToken, 8}, {BankAngleToken, 30}},
+        {{GyroHeadingToken, 45}, {HeldHeadingToken, 90}, {PitchAttitudeToken, -12}, {BankAngleToken, 30}},
+        {{GyroHeadingToken, 45}, {HeldHeadingToken, 200}, {PitchAttitudeToken, -12}, {BankAngleToken, 30}},
     };
     for (size_t i = 0; i < std::size(states); ++i) {
         const Canvas fresh = RenderWith({}, states[i]);

@@ -514,6 +514,47 @@ class OpeningYourPanel(UserPanelTest):
         self.assertEqual(self.js('return panelPage.gauges()'), shown, 'the panel shown stays')
 
 
+class DroppingYourPanel(UserPanelTest):
+    def drop(self, url, paths):
+        """The page opened, then the paths dragged onto its panel and let go,
+        as the browser hands a drag from the desktop to the page."""
+        self.open(url)
+        self.js('document.getElementById("sample-panel").click()')  # not the panel kept from before
+        x, y = self.canvas_point(0, 100, 100)
+        data = {'items': [], 'files': [str(path) for path in paths], 'dragOperationsMask': 1}
+        for kind in ('dragEnter', 'dragOver', 'drop'):
+            self.driver.execute_cdp_cmd('Input.dispatchDragEvent', {'type': kind, 'x': x, 'y': y, 'data': data})
+
+    def folder(self, name):
+        folder = pathlib.Path(self.folders) / name
+        if not folder.exists():
+            make_user_panel(self.folders, name)
+        return folder
+
+    def test_a_dropped_folder_or_its_files_open_as_the_native_bench_lays_them_out(self):
+        folder = self.folder('two-windows')
+        native = bench(f'panel {folder / "panel.cfg"}\n')[-1]['panel']
+        cases = [('the folder, from a server', self.from_server('?speed=0'), [folder]),
+                 ('its files, from disk', self.from_disk('?speed=0'), sorted(folder.iterdir()))]
+        for what, url, paths in cases:
+            with self.subTest(what=what):
+                self.drop(url, paths)
+                self.wait_for('document.getElementById("panel-name").textContent.startsWith("your panel")')
+                windows = self.js('return panelPage.windows()')
+                self.assertEqual([(w['window'], w['pixels'], w['scale']) for w in windows],
+                                 [(w['window'], w['pixels'], w['scale']) for w in native['windows']])
+                self.assert_same_window(0, panel=folder / 'panel.cfg')
+
+    def test_a_folder_the_browser_will_not_read_is_refused_in_a_line(self):
+        # A page opened from disk gets no folder's contents from a drop.
+        self.drop(self.from_disk('?speed=0'), [self.folder('unsized')])
+        self.wait_for('panelPage.notices().length')
+        self.assertEqual(len(self.js('return panelPage.notices()')), 1)
+        self.assertIn('Open a panel folder', self.js('return panelPage.notices()[0]'))
+        self.assertTrue(self.js('return document.getElementById("panel-name").textContent.startsWith("the sample")'))
+        self.assertIsNone(self.js('return panelPage.error()'))
+
+
 class EditingYourPanel(UserPanelTest):
     def test_drag_size_and_nudge_then_the_downloaded_file_lays_out_there(self):
         folder = self.open_folder('sized')

@@ -50,8 +50,15 @@ cairo_font_face_t* OpenFace(const std::string& path) {
 }
 
 cairo_font_face_t* FaceOf(const FontChoice& font) {
+    // By the face asked for: each file looked up once, for the page's file
+    // system answers from script, a tenth of a millisecond a look.
+    static std::map<std::string, cairo_font_face_t*> chosen;
     static std::map<std::string, cairo_font_face_t*> faces;
     const std::string style = StyleName(font);
+    const std::string asked = font.family + "-" + style;
+    if (const auto known = chosen.find(asked); known != chosen.end()) {
+        return known->second;
+    }
     std::string path = FontFile(font.family, style);
     if (access(path.c_str(), R_OK) != 0) {
         path = FontFile(FallbackFamily, style);
@@ -64,6 +71,7 @@ cairo_font_face_t* FaceOf(const FontChoice& font) {
     if (found == faces.end()) {
         found = faces.emplace(path, OpenFace(path)).first;
     }
+    chosen.emplace(asked, found->second);
     return found->second;
 }
 

@@ -75,12 +75,44 @@ function querySpeed() {
   return String(value);
 }
 
+// Bytes that build-web gzip-compressed and wrote as base64, as a stream.
+function unpacked(text) {
+  const bytes = Uint8Array.fromBase64 ? Uint8Array.fromBase64(text) : decodeBase64(text);
+  return new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+}
+
+// The wasm compiled as it is decompressed, from the page's first moment,
+// while the gauges' modules are unpacked and the runtime starts.
+function compileWasm() {
+  const response = new Response(unpacked(window.PanelPageWasm), { headers: { 'Content-Type': 'application/wasm' } });
+  return WebAssembly.compileStreaming(response);
+}
+
+async function unpackGaugeModules() {
+  const modules = {};
+  await Promise.all(Object.entries(window.PanelGaugeModules).map(async ([file, text]) => {
+    modules[file] = new Uint8Array(await new Response(unpacked(text)).arrayBuffer());
+  }));
+  return modules;
+}
+
 async function loadModule() {
-  const module = await PanelPageModule({
+  const compiled = compileWasm();
+  const gauges = unpackGaugeModules();
+  let rejectModule;
+  const failed = new Promise((_, reject) => { rejectModule = reject; });
+  const instantiateWasm = (imports, receive) => {
+    compiled.then((wasm) => WebAssembly.instantiate(wasm, imports).then((instance) => receive(instance, wasm)))
+      .catch(rejectModule);
+    return {};
+  };
+  const module = await Promise.race([failed, PanelPageModule({
+    instantiateWasm,
     preRun: [(m) => { m.ENV.GAUGE_MODULE_DIR = '/gauges'; }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-  });
+  })]);
+  page.gaugeModules = await gauges;
   const call = (name, ret, args) => module.cwrap(name, ret, args);
   page.api = {
     startFlight: call('PageStartFlight', 'string', ['string']),
@@ -154,8 +186,8 @@ async function start() {
 function freshModuleFolder() {
   const folder = '/gauges/' + (++page.opens);
   page.module.FS.mkdirTree(folder);
-  for (const [file, text] of Object.entries(window.PanelGaugeModules)) {
-    page.module.FS.writeFile(folder + '/' + file, decodeBase64(text));
+  for (const [file, bytes] of Object.entries(page.gaugeModules)) {
+    page.module.FS.writeFile(folder + '/' + file, bytes);
   }
   page.api.moduleFolder(folder);
 }
@@ -661,7 +693,11 @@ function bindControls() {
     event.preventDefault();
     drop.classList.remove('dropping');
     clearNotices();
-    openFolder(await PanelFiles.readDropped(event.dataTransfer.items));
+    try {
+      openFolder(await PanelFiles.readDropped(event.dataTransfer));
+    } catch (error) {
+      notice(error.message);
+    }
     drawPanel(false);
   });
 }

@@ -31,8 +31,13 @@ async function readFileList(list) {
   return files;
 }
 
-// What was dropped: files, or folders walked through.
-async function readDropped(items) {
+// What was dropped: files, or folders walked through. A page opened from
+// disk may not read a drop through its entries, only as plain files, which
+// hold no folder's contents.
+async function readDropped(transfer) {
+  const plain = Array.from(transfer.files);
+  const entries = Array.from(transfer.items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+    .filter(Boolean);
   const files = [];
   const walk = async (entry, prefix) => {
     if (entry.isFile) {
@@ -47,9 +52,16 @@ async function readDropped(items) {
       }
     }
   };
-  const entries = Array.from(items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter(Boolean);
-  for (const entry of entries) await walk(entry, '');
-  return files;
+  try {
+    for (const entry of entries) await walk(entry, '');
+    return files;
+  } catch (error) {
+    if (entries.some((entry) => entry.isDirectory)) {
+      throw new Error('The browser lets this page read no folder dropped on it (' + error.message.split(':')[0] +
+                      '): drop the folder\'s files, or open it with "Open a panel folder".');
+    }
+    return readFileList(plain);
+  }
 }
 
 function removeTree(fs, path) {
