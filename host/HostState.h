@@ -147,18 +147,47 @@ void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault);
 void RefuseCall(PanelHost::State& state, const char* what, int index);
 // "GaugeUpdate", "the callback of element 3".
 std::string CallName(const char* what, int index);
+// A call that handed back the floating-point control changed, said.
+[[gnu::cold]] void SayChangedControl(PanelHost::State& state, const char* what, int index, const char* changed);
 
 // Runs one call into the gauge, guarded (host/GaugeGuard.h), with the control
 // word the host hands gauges (HostFpu), and says so when the gauge does not
 // hand it back. index, when not negative, numbers what `what` names (an
 // element, a mouse list entry, a timer). A call that faults returns the
 // result's zero value, as does a call refused because the gauge is dead.
+// A call from inside one into the same gauge (an element's callback, run by
+// a service its update called) only says which routine runs: the outermost
+// call's guard serves it.
+template <typename Call>
+auto CallNestedGauge(PanelHost::State& state, const char* what, Call& call, int index) -> decltype(call()) {
+    using Result = decltype(call());
+    const GaugeGuard::Nested outer = GaugeGuard::EnterNested(state.memory, {what, index});
+    const HostFpu::State found = HostFpu::EnterGauge();
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    if constexpr (std::is_void_v<Result>) {
+        call();
+    } else {
+        result = call();
+    }
+    const char* changed = HostFpu::LeaveGauge(found);
+    GaugeGuard::LeaveNested(outer, {what, index});
+    if (changed != nullptr) [[unlikely]] {
+        SayChangedControl(state, what, index, changed);
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        return result;
+    }
+}
+
 template <typename Call>
 auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int index = -1) -> decltype(call()) {
     using Result = decltype(call());
     if (!state.death.empty()) [[unlikely]] {
         RefuseCall(state, what, index);
         return Result();
+    }
+    if (state.running != nullptr && GaugeGuard::Inside()) {
+        return CallNestedGauge(state, what, call, index);
     }
     std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
     auto body = [&] {
@@ -185,7 +214,7 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
         return Result();
     }
     if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {
-        state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
+        SayChangedControl(state, what, index, changed);
     }
     if constexpr (!std::is_void_v<Result>) {
         return result;

@@ -238,6 +238,10 @@ std::string CallName(const char* what, int index) {
     return index < 0 ? std::string(what) : std::string(what) + " " + std::to_string(index);
 }
 
+void SayChangedControl(PanelHost::State& state, const char* what, int index, const char* changed) {
+    state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
+}
+
 void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault) {
     state.death = CallName(fault.routine.what, fault.routine.index) + " " + GaugeGuard::Describe(fault, state.memory) +
                   HostPageHit(state, fault.address);
