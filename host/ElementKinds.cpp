@@ -21,22 +21,22 @@ void Refresh(PanelHost::State& state, ModuleVariable& variable) {
 }
 
 // The gauge may have written over its records since they were checked.
-double CallbackValue(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback, int index) {
-    const auto* code = reinterpret_cast<const void*>(callback);
-    if (!state.codeAddresses.Has(code)) {
-        if (!state.memory.IsCode(code)) [[unlikely]] {
-            RefuseCallback(state, callback, index);
-            return 0.0;
-        }
-        state.codeAddresses.Add(code);
+[[gnu::noinline]] SourceValue CallbackSource(PanelHost::State& state, int index, ModuleVariable& variable,
+                                             ElementCallback callback, double scale) {
+    if (!state.IsModuleCode(reinterpret_cast<const void*>(callback))) [[unlikely]] {
+        RefuseCallback(state, callback, index);
+        return {variable.token, 0.0, (IeeeDouble(0.0) * scale).value};
     }
-    return CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
+    const double raw = CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
+    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
-SourceValue Source(PanelHost::State& state, int index, ModuleVariable& variable, ElementCallback callback,
-                   double scale = 1.0) {
-    const double raw = callback != nullptr ? CallbackValue(state, variable, callback, index) : variable.value;
-    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
+inline SourceValue Source(PanelHost::State& state, int index, ModuleVariable& variable, ElementCallback callback,
+                          double scale = 1.0) {
+    if (callback != nullptr) {
+        return CallbackSource(state, index, variable, callback, scale);
+    }
+    return {variable.token, variable.value, (IeeeDouble(variable.value) * scale).value};
 }
 
 std::vector<int32_t> OwnBitmap(const ElementCommon& element, std::string&) {

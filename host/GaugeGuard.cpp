@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/AllBytes.h"
 #include "host/ModuleMemory.h"
 #include "host/WatchPage.h"
 
@@ -389,7 +390,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     if (jumped == FaultJump) {
         return false;
     }
-    if (std::memcmp(gap, gapPattern, StackGap) != 0) {
+    if (!AllBytesAre(gap, StackGap, GapPattern)) {
         fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap), routine, {}};
         return false;
     }

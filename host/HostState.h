@@ -47,9 +47,15 @@ struct ElementValues {
     TextBuffer* textBuffer = nullptr;  // string elements, once updated
 };
 
+struct ElementKindRecord;
+
+// The kind is the one the record had when the tree was walked: an update
+// looks its record up again only when the gauge changed it since.
 struct DrawnElement {
     ElementCommon* record;
     ElementValues* values;
+    int32_t kind;
+    const ElementKindRecord* kindRecord;  // null for a kind the host does not know
 };
 
 // An element tree as the host walked it once, at install (or at the first
@@ -119,6 +125,18 @@ struct PanelHost::State {
     std::map<const StringElement*, TextBuffer> textBuffers;
     MouseListState mouse;
 
+    // Whether code is the loaded module's, remembered once found.
+    bool IsModuleCode(const void* code) {
+        if (codeAddresses.Has(code)) [[likely]] {
+            return true;
+        }
+        if (!memory.IsCode(code)) {
+            return false;
+        }
+        codeAddresses.Add(code);
+        return true;
+    }
+
     GaugeHeader* Header() const;
     ElementCommon* Root() const;
     ElementTree* TreeOf(const ElementCommon* root);
@@ -179,16 +197,11 @@ auto CallNestedGauge(PanelHost::State& state, const char* what, Call& call, int 
     }
 }
 
+// Out of line, so that a nested call's path stays short.
 template <typename Call>
-auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int index = -1) -> decltype(call()) {
+[[gnu::noinline]] auto CallGuardedGauge(PanelHost::State& state, const char* what, Call& call, int index)
+    -> decltype(call()) {
     using Result = decltype(call());
-    if (!state.death.empty()) [[unlikely]] {
-        RefuseCall(state, what, index);
-        return Result();
-    }
-    if (state.running != nullptr && GaugeGuard::Inside()) {
-        return CallNestedGauge(state, what, call, index);
-    }
     std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
     auto body = [&] {
         if constexpr (std::is_void_v<Result>) {
@@ -221,6 +234,19 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
     }
 }
 
+template <typename Call>
+auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int index = -1) -> decltype(call()) {
+    using Result = decltype(call());
+    if (!state.death.empty()) [[unlikely]] {
+        RefuseCall(state, what, index);
+        return Result();
+    }
+    if (state.running != nullptr && GaugeGuard::Inside()) [[likely]] {
+        return CallNestedGauge(state, what, call, index);
+    }
+    return CallGuardedGauge(state, what, call, index);
+}
+
 // The host whose gauge the services serve: service routines carry no host
 // argument, so one host serves at a time, the one that last loaded a module
 // or called into its gauge.
@@ -241,6 +267,13 @@ std::string HostPageHit(const PanelHost::State& state, uintptr_t address);
 bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size);
 // The same for memory known not to be the module's.
 bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size);
+// Whether it lies in the frames of the gauge's call now running: on the
+// stack below the host's frame around the outermost call.
+inline bool InGaugeFrames(const PanelHost::State& state, const void* address, size_t size) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    return state.callFrame != nullptr && at + size <= reinterpret_cast<uintptr_t>(state.callFrame) &&
+           OnThreadStack(address, size);
+}
 // A service's refusal, said once for each service while the module is loaded.
 void SayRefusal(PanelHost::State& state, const char* service, const std::string& why);
 

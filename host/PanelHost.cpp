@@ -298,7 +298,7 @@ auto Named(PanelHost::State& state, Field field, const char* what) {
         return routine;
     }
     // The gauge may have written over its header since it was loaded.
-    if (!state.memory.IsCode(reinterpret_cast<const void*>(routine))) {
+    if (!state.IsModuleCode(reinterpret_cast<const void*>(routine))) [[unlikely]] {
         state.Error(std::string(what) + ": the gauge header's routine " +
                     HexValue(reinterpret_cast<uintptr_t>(routine)) + " is not code of the module: not called");
         return decltype(routine)(nullptr);
@@ -385,7 +385,7 @@ void PanelHost::AdvanceTime(uint64_t ms) {
             State* owner = TimerOwner(from->state, timer);
             ActivateHost(owner);
             // A gauge's timer whose routine is none of its code is not run again.
-            if (timer.setter != nullptr && !owner->memory.IsCode(reinterpret_cast<const void*>(timer.routine))) {
+            if (timer.setter != nullptr && !owner->IsModuleCode(reinterpret_cast<const void*>(timer.routine))) {
                 owner->Error(owner->memory.Name() + ": the routine of timer " + std::to_string(timer.id) + ", " +
                              HexValue(reinterpret_cast<uintptr_t>(timer.routine)) +
                              ", is not code of the module: not called; the timer is killed");

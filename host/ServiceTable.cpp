@@ -62,6 +62,9 @@ bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVar
     if (host.writableRecords.Has(variable)) {
         return true;
     }
+    if (host.running != nullptr && InGaugeFrames(host, variable, sizeof *variable)) {
+        return true;
+    }
     if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
         host.writableRecords.Add(variable);
         return true;
@@ -279,9 +282,7 @@ bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t si
 }
 
 bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size) {
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    if (state.callFrame != nullptr && OnThreadStack(address, size) &&
-        at + size <= reinterpret_cast<uintptr_t>(state.callFrame)) {
+    if (InGaugeFrames(state, address, size)) {
         return true;
     }
     for (const auto& [element, buffer] : state.textBuffers) {
