@@ -390,7 +390,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     if (jumped == FaultJump) {
         return false;
     }
-    if (!AllBytesAre(gap, StackGap, GapPattern)) {
+    if (!AllBytesAre<StackGap>(gap, GapPattern)) {
         fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap), routine, {}};
         return false;
     }

@@ -96,9 +96,10 @@ struct Nested {
     uint32_t acts;
 };
 
+// The outermost call found the watch page already: it is read in place.
 inline Nested EnterNested(const ModuleMemory& memory, Routine routine) {
     const Nested outer{Detail::runningMemory, Detail::runningWhat, Detail::runningIndex,
-                       WatchPage::Current().actSerial};
+                       WatchPage::Detail::current->actSerial};
     Detail::runningMemory = &memory;
     Detail::runningWhat = routine.what;
     Detail::runningIndex = routine.index;
@@ -106,7 +107,7 @@ inline Nested EnterNested(const ModuleMemory& memory, Routine routine) {
 }
 
 inline void LeaveNested(const Nested& outer, Routine routine) {
-    if (WatchPage::Current().actSerial != outer.acts && Detail::actBlamed.what == nullptr) [[unlikely]] {
+    if (WatchPage::Detail::current->actSerial != outer.acts && Detail::actBlamed.what == nullptr) [[unlikely]] {
         Detail::actBlamed = routine;
     }
     Detail::runningMemory = outer.memory;

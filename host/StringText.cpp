@@ -83,7 +83,14 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
         --written;
     }
     const size_t allowed = Allowed(element);
-    const char* end = static_cast<const char*>(std::memchr(bytes, '\0', written));
+    // Texts are a few characters: a loop costs less than the library's call.
+    const char* end = nullptr;
+    for (size_t at = 0; at < written; ++at) {
+        if (bytes[at] == '\0') {
+            end = bytes + at;
+            break;
+        }
+    }
     if (written > allowed) {
         state.Error("string element " + std::to_string(index) + " wrote " + std::to_string(written) +
                     " bytes into its text buffer, more than maxChars + 1 = " + std::to_string(allowed));
@@ -93,5 +100,7 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
     // Within the room reserved at install: no allocation.
     const size_t length = end != nullptr ? static_cast<size_t>(end - bytes) : written;
     text.resize(length);
-    std::memcpy(text.data(), bytes, length);
+    for (size_t at = 0; at < length; ++at) {
+        text[at] = bytes[at];
+    }
 }
