@@ -108,12 +108,17 @@ void HOSTCALL REALIGNS_STACK InitializeElements(ElementCommon* root) {
     }
 }
 
+// Its frame is the top of the host's frames below which the element
+// callbacks run: the gauge's own frames begin above it.
 void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("UpdateElements")) {
         host->Log("UpdateElements", Arg(root));
         if (Alive(*host) && KnownTree(*host, "UpdateElements", root)) {
+            const void* outerService = host->serviceFrame;
+            host->serviceFrame = __builtin_frame_address(0);
             UpdateElementTree(*host, root);
+            host->serviceFrame = outerService;
         }
     }
 }
