@@ -56,12 +56,8 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
     return false;
 }
 
-// A variable record the service may write: in the module or on the stack of
-// the gauge's routine that calls, or the host's own when the host calls.
-bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
-    if (host.writableRecords.Has(variable)) {
-        return true;
-    }
+[[gnu::noinline]] bool UnknownVariableRecord(PanelHost::State& host, const char* service,
+                                             const ModuleVariable* variable) {
     if (host.running != nullptr && InGaugeFrames(host, variable, sizeof *variable)) {
         return true;
     }
@@ -74,6 +70,13 @@ bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVar
         return true;
     }
     return RefuseVariableRecord(host, service, variable);
+}
+
+// A variable record the service may write: in the module or on the stack of
+// the gauge's routine that calls, or the host's own when the host calls. One
+// the module's check passed before is taken at once.
+inline bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
+    return host.writableRecords.Has(variable) || UnknownVariableRecord(host, service, variable);
 }
 
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
