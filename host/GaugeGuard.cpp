@@ -22,7 +22,15 @@
 #include "host/ModuleMemory.h"
 #include "host/WatchPage.h"
 
+// GCC says it is built with AddressSanitizer one way, clang another.
 #if defined(__SANITIZE_ADDRESS__)
+#define GUARD_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUARD_UNDER_ASAN 1
+#endif
+#endif
+#if defined(GUARD_UNDER_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -110,7 +118,7 @@ uintptr_t ProgramCounter(const void* context) {
 // A sanitizer keeps marks on the stack for the frames a jump skips: they
 // are cleared as its own longjmp would.
 void ForgetSkippedFrames() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GUARD_UNDER_ASAN)
     __asan_handle_no_return();
 #endif
 }

@@ -12,11 +12,11 @@ class ModuleMemory;
 //
 // The host catches SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGTRAP on an
 // alternate signal stack. The outermost call into a gauge records a jump
-// buffer (sigsetjmp, without the signal mask, so that a call costs no system
-// call); a call the gauge's code makes back into it through a service only
-// records which routine runs. A fault anywhere inside jumps back to the
-// outermost call (siglongjmp), which reports it, naming the innermost routine,
-// instead of returning the gauge's result. A plain return goes back through
+// buffer (the compiler's own: no signal mask, no system call); a call the
+// gauge's code makes back into it through a service only records which
+// routine runs. A fault anywhere inside jumps back to the outermost call,
+// which reports it, naming the innermost routine, instead of returning the
+// gauge's result. A plain return goes back through
 // the jump buffer too, which puts back the stack pointer and the registers a
 // gauge must keep, and the guard clears the direction flag and (on 32-bit x86)
 // reloads the segment registers of the thread's storage: damaged code may
