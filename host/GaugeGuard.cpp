@@ -123,6 +123,18 @@ void ForgetSkippedFrames() {
 #endif
 }
 
+// Back to the outermost call's jump point, saying why.
+[[noreturn]] void JumpBack(Frame& frame, int jumped) {
+    frame.jumped = jumped;
+    ForgetSkippedFrames();
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly makes each call directly (Run): nothing jumps there.
+    std::abort();
+#else
+    __builtin_longjmp(frame.jump, 1);
+#endif
+}
+
 [[noreturn]] void JumpOut(int signal, uintptr_t pc, uintptr_t address) {
     Fault& fault = *outermost->fault;
     fault.signal = signal;
@@ -138,9 +150,7 @@ void ForgetSkippedFrames() {
     }
     sigaddset(&blocked, SIGVTALRM);
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    outermost->jumped = FaultJump;
-    ForgetSkippedFrames();
-    __builtin_longjmp(outermost->jump, 1);
+    JumpBack(*outermost, FaultJump);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -340,9 +350,7 @@ void RestoreMachineState([[maybe_unused]] const MachineState& state) {
 // that set the buffer, where the compiler allows no jump to it.
 [[gnu::noinline]] void CallThenJump(Frame& frame, void (*call)(void* context), void* context) {
     call(context);
-    frame.jumped = ReturnJump;
-    ForgetSkippedFrames();
-    __builtin_longjmp(frame.jump, 1);
+    JumpBack(frame, ReturnJump);
 }
 
 }  // namespace
