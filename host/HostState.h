@@ -182,11 +182,6 @@ std::string CallName(const char* what, int index);
 // A call that handed back the floating-point control changed, said.
 [[gnu::cold]] void SayChangedControl(PanelHost::State& state, const char* what, int index, const char* changed);
 
-// Runs one call into the gauge, guarded (host/GaugeGuard.h), with the control
-// word the host hands gauges (HostFpu), and says so when the gauge does not
-// hand it back. index, when not negative, numbers what `what` names (an
-// element, a mouse list entry, a timer). A call that faults returns the
-// result's zero value, as does a call refused because the gauge is dead.
 // Where the stack ends now: the host's frames lie from here up. Where it
 // cannot be read, the address of a record of the caller's.
 inline const void* StackPointer([[maybe_unused]] const void* fallback) {
@@ -280,6 +275,11 @@ template <typename Call>
     }
 }
 
+// Runs one call into the gauge, guarded (host/GaugeGuard.h), with the control
+// word the host hands gauges (HostFpu), and says so when the gauge does not
+// hand it back. index, when not negative, numbers what `what` names (an
+// element, a mouse list entry, a timer). A call that faults returns the
+// result's zero value, as does a call refused because the gauge is dead.
 template <typename Call>
 auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int index = -1) -> decltype(call()) {
     using Result = decltype(call());
