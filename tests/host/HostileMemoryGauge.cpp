@@ -18,6 +18,7 @@ enum class Hostility {
     ServiceTableWrite,  // its update routine writes over a slot of the service table
     FormatIntoHost,     // its update routine has wsprintfA write into the service table, then its own memory
     FormatIntoHostFrames,  // its string callback has wsprintfA write into the host's frames that called it, then its own
+    FormatIntoGuardFrames,  // its update routine has wsprintfA write into the host's frames that called it
     VariableIntoHost,   // its update routine has LookupVariable write into the service table, then its stack
     LongText300,        // its string callback writes 300 characters into its text
     LongText600,        // and 600
@@ -176,8 +177,14 @@ void HOSTCALL Install(ModuleHandle module) {
     }
 }
 
+// Above the update routine's own frame and its return address lie the
+// host's frames around the outermost call, the guard's jump buffer among them.
 void HOSTCALL Update() {
     Services().updateElements(&face.common);
+    if constexpr (hostility == Hostility::FormatIntoGuardFrames) {
+        auto* above = static_cast<char*>(__builtin_frame_address(0)) + 2 * sizeof(void*) + 32;
+        NoteRefusal(wsprintfA(above, "%s", "overwritten") == 0);
+    }
     Misbehave();
 }
 
