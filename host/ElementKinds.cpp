@@ -21,22 +21,25 @@ void Refresh(PanelHost::State& state, ModuleVariable& variable) {
 }
 
 // The gauge may have written over its records since they were checked.
-double CallbackValue(PanelHost::State& state, ModuleVariable& variable, ElementCallback callback, int index) {
-    const auto* code = reinterpret_cast<const void*>(callback);
-    if (!state.codeAddresses.Has(code)) {
-        if (!state.memory.IsCode(code)) [[unlikely]] {
-            RefuseCallback(state, callback, index);
-            return 0.0;
-        }
-        state.codeAddresses.Add(code);
+[[gnu::noinline]] void CallbackSource(SourceValue& into, PanelHost::State& state, int index, ModuleVariable& variable,
+                                      ElementCallback callback, double scale) {
+    double raw = 0.0;
+    if (state.IsModuleCode(reinterpret_cast<const void*>(callback))) [[likely]] {
+        raw = CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
+    } else {
+        RefuseCallback(state, callback, index);
     }
-    return CallIntoGauge(state, "the callback of element", [&] { return callback(&variable); }, index);
+    into = {variable.token, raw, (IeeeDouble(raw) * scale).value};
 }
 
-SourceValue Source(PanelHost::State& state, int index, ModuleVariable& variable, ElementCallback callback,
-                   double scale = 1.0) {
-    const double raw = callback != nullptr ? CallbackValue(state, variable, callback, index) : variable.value;
-    return {variable.token, raw, (IeeeDouble(raw) * scale).value};
+// Each source lands in the element's own room.
+inline void Source(SourceValue& into, PanelHost::State& state, int index, ModuleVariable& variable,
+                   ElementCallback callback, double scale = 1.0) {
+    if (callback != nullptr) {
+        CallbackSource(into, state, index, variable, callback, scale);
+    } else {
+        into = {variable.token, variable.value, (IeeeDouble(variable.value) * scale).value};
+    }
 }
 
 std::vector<int32_t> OwnBitmap(const ElementCommon& element, std::string&) {
@@ -133,11 +136,10 @@ void UpdateStaticImage(PanelHost::State&, ElementValues& values, ElementCommon&,
     values.sourceCount = 0;
 }
 
-// Each source lands in the element's own room, in order.
 void UpdateNeedle(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& needle = reinterpret_cast<NeedleElement&>(element);
     Refresh(state, needle.variable);
-    values.sources[0] = Source(state, index, needle.variable, needle.callback);
+    Source(values.sources[0], state, index, needle.variable, needle.callback);
     values.sourceCount = 1;
 }
 
@@ -145,15 +147,15 @@ void UpdateSlider(PanelHost::State& state, ElementValues& values, ElementCommon&
     auto& slider = reinterpret_cast<SliderElement&>(element);
     Refresh(state, slider.xVariable);
     Refresh(state, slider.yVariable);
-    values.sources[0] = Source(state, index, slider.xVariable, slider.xCallback, slider.xScale);
-    values.sources[1] = Source(state, index, slider.yVariable, slider.yCallback, slider.yScale);
+    Source(values.sources[0], state, index, slider.xVariable, slider.xCallback, slider.xScale);
+    Source(values.sources[1], state, index, slider.yVariable, slider.yCallback, slider.yScale);
     values.sourceCount = 2;
 }
 
 void UpdateIcon(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& icon = reinterpret_cast<IconElement&>(element);
     Refresh(state, icon.variable);
-    values.sources[0] = Source(state, index, icon.variable, icon.callback);
+    Source(values.sources[0], state, index, icon.variable, icon.callback);
     values.sourceCount = 1;
 }
 
@@ -161,7 +163,7 @@ void UpdateIcon(PanelHost::State& state, ElementValues& values, ElementCommon& e
 void UpdateMovingImage(PanelHost::State& state, ElementValues& values, ElementCommon& element, int index) {
     auto& strip = reinterpret_cast<MovingImageElement&>(element);
     Refresh(state, strip.xVariable);
-    values.sources[0] = Source(state, index, strip.xVariable, strip.xCallback);
+    Source(values.sources[0], state, index, strip.xVariable, strip.xCallback);
     values.sourceCount = 1;
 }
 
@@ -170,9 +172,9 @@ void UpdateSprite(PanelHost::State& state, ElementValues& values, ElementCommon&
     Refresh(state, sprite.xVariable);
     Refresh(state, sprite.yVariable);
     Refresh(state, sprite.angleVariable);
-    values.sources[0] = Source(state, index, sprite.xVariable, sprite.xCallback, sprite.xScale);
-    values.sources[1] = Source(state, index, sprite.yVariable, sprite.yCallback, sprite.yScale);
-    values.sources[2] = Source(state, index, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
+    Source(values.sources[0], state, index, sprite.xVariable, sprite.xCallback, sprite.xScale);
+    Source(values.sources[1], state, index, sprite.yVariable, sprite.yCallback, sprite.yScale);
+    Source(values.sources[2], state, index, sprite.angleVariable, sprite.angleCallback, sprite.angleScale);
     values.sourceCount = 3;
 }
 

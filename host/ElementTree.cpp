@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "host/HostState.h"
+#include "host/ElementKinds.h"
 
 namespace {
 
@@ -51,6 +51,10 @@ std::vector<ElementCommon*> DrawingOrder(ElementCommon* root, std::string* error
 }
 
 ElementTree* PanelHost::State::TreeOf(const ElementCommon* root) {
+    // Nearly always the header's, the first walked.
+    if (!trees.empty() && trees.front().root == root) [[likely]] {
+        return &trees.front();
+    }
     for (ElementTree& tree : trees) {
         if (tree.root == root) {
             return &tree;
@@ -71,7 +75,7 @@ ElementTree& WalkElementTree(PanelHost::State& state, ElementCommon* root) {
     }
     tree->elements.clear();
     for (ElementCommon* element : DrawingOrder(root, &tree->error)) {
-        tree->elements.push_back({element, &state.values[element]});
+        tree->elements.push_back({element, &state.values[element], element->kind, ElementKindRecordOf(element->kind)});
     }
     return *tree;
 }

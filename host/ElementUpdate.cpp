@@ -10,13 +10,16 @@ void UpdateElementTree(PanelHost::State& state, ElementCommon* root) {
         state.Error("UpdateElements: " + tree.error);
     }
     for (size_t index = 0; index < tree.elements.size(); ++index) {
-        ElementCommon* element = tree.elements[index].record;
-        ElementValues& values = *tree.elements[index].values;
-        if (const ElementKindRecord* kind = ElementKindRecordOf(element->kind)) {
+        const DrawnElement& drawn = tree.elements[index];
+        ElementCommon* element = drawn.record;
+        ElementValues& values = *drawn.values;
+        const int32_t kindNow = element->kind;
+        const ElementKindRecord* kind = kindNow == drawn.kind ? drawn.kindRecord : ElementKindRecordOf(kindNow);
+        if (kind != nullptr) [[likely]] {
             kind->update(state, values, *element, static_cast<int>(index));
         } else {
             state.Error("element " + std::to_string(index) + " has unknown kind " +
-                        std::to_string(element->kind));
+                        std::to_string(kindNow));
         }
     }
 }

@@ -1,6 +1,5 @@
 #include "host/GaugeGuard.h"
 
-#include <setjmp.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <ucontext.h>
@@ -19,12 +18,37 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/AllBytes.h"
 #include "host/ModuleMemory.h"
 #include "host/WatchPage.h"
 
+// GCC says it is built with AddressSanitizer one way, clang another.
+#if defined(__SANITIZE_ADDRESS__)
+#define GUARD_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUARD_UNDER_ASAN 1
+#endif
+#endif
+#if defined(GUARD_UNDER_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace GaugeGuard {
 
+const ModuleMemory* volatile Detail::runningMemory = nullptr;
+const char* volatile Detail::runningWhat = nullptr;
+volatile int Detail::runningIndex = -1;
+volatile sig_atomic_t Detail::depth = 0;
+Routine Detail::actBlamed{};
+
 namespace {
+
+using Detail::depth;
+using Detail::runningIndex;
+using Detail::runningMemory;
+using Detail::runningWhat;
+using Detail::actBlamed;
 
 // SIGTRAP too: a stray int3 byte in damaged code raises it.
 constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP};
@@ -42,16 +66,18 @@ constexpr size_t AlternateStackSize = 64 * 1024;
 constexpr size_t StackGap = 256;
 constexpr unsigned char GapPattern = 0xA7;
 
+// The compiler's own jump buffer: the frame pointer, the stack pointer and
+// where to resume, a few stores, where sigsetjmp and siglongjmp take a
+// hundred instructions a call. The function that sets it keeps nothing in
+// registers across it, so the registers a gauge must keep come back from
+// that function's frame, and its return restores its caller's.
 struct Frame {
-    sigjmp_buf jump;
+    void* jump[5];
     Fault* fault;
+    volatile int jumped;
 };
 
 Frame* outermost = nullptr;
-const ModuleMemory* volatile runningMemory = nullptr;
-const char* volatile runningWhat = nullptr;
-volatile int runningIndex = -1;
-volatile sig_atomic_t depth = 0;
 volatile sig_atomic_t announcedOverrun = 0;
 // When an overrun signal first found host code running, and in which call.
 volatile uint32_t hostSerial = 0;
@@ -59,8 +85,6 @@ int64_t hostSinceMs = 0;
 uint32_t budgetMs = DefaultBudgetMs;
 // The routine text last copied into the watch page.
 const char* publishedWhat = nullptr;
-// The innermost routine an act was refused in, when it was a nested one.
-Routine actBlamed{};
 struct sigaction previous[std::size(FaultSignals)];
 alignas(16) char alternateStack[AlternateStackSize];
 alignas(16) const unsigned char gapPattern[StackGap] = {
@@ -91,6 +115,26 @@ uintptr_t ProgramCounter(const void* context) {
 #endif
 }
 
+// A sanitizer keeps marks on the stack for the frames a jump skips: they
+// are cleared as its own longjmp would.
+void ForgetSkippedFrames() {
+#if defined(GUARD_UNDER_ASAN)
+    __asan_handle_no_return();
+#endif
+}
+
+// Back to the outermost call's jump point, saying why.
+[[noreturn]] void JumpBack(Frame& frame, int jumped) {
+    frame.jumped = jumped;
+    ForgetSkippedFrames();
+#if defined(__EMSCRIPTEN__)
+    // WebAssembly makes each call directly (Run): nothing jumps there.
+    std::abort();
+#else
+    __builtin_longjmp(frame.jump, 1);
+#endif
+}
+
 [[noreturn]] void JumpOut(int signal, uintptr_t pc, uintptr_t address) {
     Fault& fault = *outermost->fault;
     fault.signal = signal;
@@ -106,7 +150,7 @@ uintptr_t ProgramCounter(const void* context) {
     }
     sigaddset(&blocked, SIGVTALRM);
     sigprocmask(SIG_UNBLOCK, &blocked, nullptr);
-    siglongjmp(outermost->jump, FaultJump);
+    JumpBack(*outermost, FaultJump);
 }
 
 void OnFault(int signal, siginfo_t* info, void* context) {
@@ -263,8 +307,11 @@ void Publish(WatchPage::Page& page, const ModuleMemory& memory, Routine routine)
         CopyText(page.routine, sizeof page.routine, routine.what);
     }
     page.routineIndex = routine.index;
+    // Compared at each call, since the gauge may have scribbled on it; a
+    // name too long for the page is compared as far as it was copied.
     const std::string& name = memory.Name();
-    if (std::strncmp(page.gauge, name.c_str(), sizeof page.gauge - 1) != 0) {
+    const size_t kept = std::min(name.size(), sizeof page.gauge - 1);
+    if (std::memcmp(page.gauge, name.c_str(), kept) != 0 || page.gauge[kept] != '\0') {
         CopyText(page.gauge, sizeof page.gauge, name.c_str());
     }
 }
@@ -297,26 +344,13 @@ void RestoreMachineState([[maybe_unused]] const MachineState& state) {
 }
 
 
-// Calls the gauge makes back into itself through a service only say which
-// routine runs: the outermost call's jump point serves them, and the watch
-// page keeps naming the outermost routine. An act refused while one ran is
-// blamed on it.
-bool RunNested(void (*call)(void* context), void* context, const ModuleMemory& memory, Routine routine) {
-    const WatchPage::Page& page = WatchPage::Current();
-    const ModuleMemory* outerMemory = runningMemory;
-    const Routine outer{runningWhat, runningIndex};
-    const uint32_t acts = page.actSerial;
-    runningMemory = &memory;
-    runningWhat = routine.what;
-    runningIndex = routine.index;
+// Calls the outermost call and jumps back through the jump buffer even on a
+// plain return: that restores the stack pointer and the registers the gauge
+// had to keep, which damaged code may not have kept. Not in the function
+// that set the buffer, where the compiler allows no jump to it.
+[[gnu::noinline]] void CallThenJump(Frame& frame, void (*call)(void* context), void* context) {
     call(context);
-    if (page.actSerial != acts && actBlamed.what == nullptr) [[unlikely]] {
-        actBlamed = routine;
-    }
-    runningMemory = outerMemory;
-    runningWhat = outer.what;
-    runningIndex = outer.index;
-    return true;
+    JumpBack(frame, ReturnJump);
 }
 
 }  // namespace
@@ -331,12 +365,16 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     return true;
 #else
     if (depth > 0) {
-        return RunNested(call, context, memory, routine);
+        const Nested outer = EnterNested(memory, routine);
+        call(context);
+        LeaveNested(outer, routine);
+        return true;
     }
     InstallOnce();
     WatchPage::Page& page = WatchPage::Current();
     Frame frame;
     frame.fault = &fault;
+    frame.jumped = 0;
     auto* volatile gap = static_cast<unsigned char*>(alloca(StackGap));
     std::memcpy(gap, gapPattern, StackGap);
     const MachineState machine = SaveMachineState();
@@ -346,18 +384,14 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     runningIndex = routine.index;
     actBlamed = {};
     Publish(page, memory, routine);
-    const int jumped = sigsetjmp(frame.jump, 0);
-    if (jumped == 0) {
+    if (__builtin_setjmp(frame.jump) == 0) {
         outermost = &frame;
         page.callSerial = page.callSerial + 1;
         std::atomic_signal_fence(std::memory_order_seq_cst);
         depth = 1;
-        call(context);
-        // Back through the jump buffer even on a plain return: it restores
-        // the stack pointer and the registers the gauge had to keep, which
-        // damaged code may not have kept.
-        siglongjmp(frame.jump, ReturnJump);
+        CallThenJump(frame, call, context);
     }
+    const int jumped = frame.jumped;
     RestoreMachineState(machine);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     depth = 0;
@@ -372,7 +406,7 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
     if (jumped == FaultJump) {
         return false;
     }
-    if (std::memcmp(gap, gapPattern, StackGap) != 0) {
+    if (!AllBytesAre<StackGap>(gap, GapPattern)) {
         fault = {StackOverwrite, 0, reinterpret_cast<uintptr_t>(gap), routine, {}};
         return false;
     }
@@ -389,10 +423,6 @@ void SetBudget(uint32_t milliseconds) {
 uint32_t Budget() {
     InstallOnce();
     return budgetMs;
-}
-
-bool Inside() {
-    return depth > 0;
 }
 
 bool RunAnnounced(void (*call)(void* context), void* context, const std::string& gauge, Routine routine, Fault& fault) {

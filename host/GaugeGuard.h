@@ -1,7 +1,10 @@
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
+
+#include "host/WatchPage.h"
 
 class ModuleMemory;
 
@@ -9,11 +12,11 @@ class ModuleMemory;
 //
 // The host catches SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGTRAP on an
 // alternate signal stack. The outermost call into a gauge records a jump
-// buffer (sigsetjmp, without the signal mask, so that a call costs no system
-// call); a call the gauge's code makes back into it through a service only
-// records which routine runs. A fault anywhere inside jumps back to the
-// outermost call (siglongjmp), which reports it, naming the innermost routine,
-// instead of returning the gauge's result. A plain return goes back through
+// buffer (the compiler's own: no signal mask, no system call); a call the
+// gauge's code makes back into it through a service only records which
+// routine runs. A fault anywhere inside jumps back to the outermost call,
+// which reports it, naming the innermost routine, instead of returning the
+// gauge's result. A plain return goes back through
 // the jump buffer too, which puts back the stack pointer and the registers a
 // gauge must keep, and the guard clears the direction flag and (on 32-bit x86)
 // reloads the segment registers of the thread's storage: damaged code may
@@ -66,8 +69,51 @@ bool Run(void (*call)(void* context), void* context, const ModuleMemory& memory,
 void SetBudget(uint32_t milliseconds);
 uint32_t Budget();
 
+namespace Detail {
+// The innermost routine running and its gauge's memory, which the signal
+// handlers read; the depth of guarded calls; the innermost routine an act
+// was refused in, when it was a nested one.
+extern const ModuleMemory* volatile runningMemory;
+extern const char* volatile runningWhat;
+extern volatile int runningIndex;
+extern volatile sig_atomic_t depth;
+extern Routine actBlamed;
+}  // namespace Detail
+
 // Whether a guarded call is running now.
-bool Inside();
+inline bool Inside() {
+    return Detail::depth > 0;
+}
+
+// A call the gauge makes back into itself through a service, while a guarded
+// call runs, only says which routine runs: the outermost call's jump point
+// serves it, and the watch page keeps naming the outermost routine. An act
+// refused while it ran is blamed on it. Enter returns what was running.
+struct Nested {
+    const ModuleMemory* memory;
+    const char* what;
+    int index;
+    uint32_t acts;
+};
+
+// The outermost call found the watch page already: it is read in place.
+inline Nested EnterNested(const ModuleMemory& memory, Routine routine) {
+    const Nested outer{Detail::runningMemory, Detail::runningWhat, Detail::runningIndex,
+                       WatchPage::Detail::current->actSerial};
+    Detail::runningMemory = &memory;
+    Detail::runningWhat = routine.what;
+    Detail::runningIndex = routine.index;
+    return outer;
+}
+
+inline void LeaveNested(const Nested& outer, Routine routine) {
+    if (WatchPage::Detail::current->actSerial != outer.acts && Detail::actBlamed.what == nullptr) [[unlikely]] {
+        Detail::actBlamed = routine;
+    }
+    Detail::runningMemory = outer.memory;
+    Detail::runningWhat = outer.what;
+    Detail::runningIndex = outer.index;
+}
 
 // Runs code of a gauge that the guard cannot stop (a native module's
 // constructors, which the loader runs) with the watch page naming it, so

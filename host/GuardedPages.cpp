@@ -67,12 +67,6 @@ bool GuardedPages::InGuard(const void* address) const {
 #endif
 }
 
-bool GuardedPages::Holds(const void* address, size_t length) const {
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    const auto begin = reinterpret_cast<uintptr_t>(bytes);
-    return bytes != nullptr && at >= begin && at - begin <= size && length <= size - (at - begin);
-}
-
 void GuardedPages::ReadOnly(bool readOnly) {
 #if defined(__EMSCRIPTEN__)
     (void)readOnly;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Whole pages of the host's own that a gauge is handed: records it may only
 // read, and buffers it writes into that end where a guard page begins, so
@@ -22,7 +23,11 @@ public:
     // Whether address lies in the guard page after the room.
     bool InGuard(const void* address) const;
     // Whether [address, address + length) lies within the room.
-    bool Holds(const void* address, size_t length) const;
+    bool Holds(const void* address, size_t length) const {
+        const auto at = reinterpret_cast<uintptr_t>(address);
+        const auto begin = reinterpret_cast<uintptr_t>(bytes);
+        return bytes != nullptr && at >= begin && at - begin <= size && length <= size - (at - begin);
+    }
 
     // The room becomes read-only, or writable again.
     void ReadOnly(bool readOnly);

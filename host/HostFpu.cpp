@@ -5,31 +5,20 @@
 
 namespace HostFpu {
 
+uint16_t Detail::gaugeCallWord = HostControlWord;
+
 namespace {
 
-uint16_t gaugeCallWord = HostControlWord;
+using Detail::gaugeCallWord;
 
 #if defined(__i386__) || defined(__x86_64__)
-
-void Load(uint16_t word) {
-    asm volatile("fldcw %0" : : "m"(word) : "memory");
-}
-
-uint16_t Current() {
-    uint16_t word;
-    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
-    return word;
-}
-
+using Detail::Current;
+using Detail::Load;
 #endif
 
 #if defined(__x86_64__)
 
-uint32_t CurrentSse() {
-    uint32_t word;
-    asm volatile("stmxcsr %0" : "=m"(word) : : "memory");
-    return word;
-}
+using Detail::CurrentSse;
 
 void LoadSse(uint32_t word) {
     asm volatile("ldmxcsr %0" : : "m"(word) : "memory");
@@ -106,18 +95,6 @@ bool UseEnvironmentControlWord() {
 
 #if defined(__i386__)
 
-State EnterGauge() {
-    const State found{Current(), 0};
-    Load(gaugeCallWord);
-    return found;
-}
-
-const char* LeaveGauge(const State& found) {
-    const bool handedBack = Current() == gaugeCallWord;
-    Load(found.x87);
-    return handedBack ? nullptr : "the x87 control word";
-}
-
 void RecoverFromFault(const State& found) {
     asm volatile("fninit" : : : "memory");
     Load(found.x87);
@@ -125,17 +102,12 @@ void RecoverFromFault(const State& found) {
 
 #elif defined(__x86_64__)
 
-State EnterGauge() {
-    return {Current(), CurrentSse()};
-}
-
-const char* LeaveGauge(const State& found) {
+const char* Detail::PutBack(const State& found) {
     const char* changed = nullptr;
     if (Current() != found.x87) {
         Load(found.x87);
         changed = "the x87 control word";
     }
-    // The low six bits are the exception flags, which any arithmetic sets.
     constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
     if (((CurrentSse() ^ found.sse) & SseControlBits) != 0) {
         LoadSse(found.sse);

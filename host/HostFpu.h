@@ -44,13 +44,66 @@ struct State {
     uint32_t sse = 0;
 };
 
+namespace Detail {
+extern uint16_t gaugeCallWord;
+
+#if defined(__i386__) || defined(__x86_64__)
+inline void Load(uint16_t word) {
+    asm volatile("fldcw %0" : : "m"(word) : "memory");
+}
+
+inline uint16_t Current() {
+    uint16_t word;
+    asm volatile("fnstcw %0" : "=m"(word) : : "memory");
+    return word;
+}
+#endif
+
+#if defined(__x86_64__)
+inline uint32_t CurrentSse() {
+    uint32_t word;
+    asm volatile("stmxcsr %0" : "=m"(word) : : "memory");
+    return word;
+}
+
+// What changed, when anything did: the word and register put back.
+const char* PutBack(const State& found);
+#endif
+}  // namespace Detail
+
 // Around one call into a gauge: Enter loads the gauge-call word (on 32-bit
 // x86) and returns what it found; Leave puts that back and returns null when
 // the gauge handed back what it was called with, or else what it left
-// changed ("the x87 control word").
+// changed ("the x87 control word"). Inline: every call into a gauge, nested
+// ones too, takes both.
+#if defined(__i386__)
+inline State EnterGauge() {
+    const State found{Detail::Current(), 0};
+    Detail::Load(Detail::gaugeCallWord);
+    return found;
+}
+
+inline const char* LeaveGauge(const State& found) {
+    const bool handedBack = Detail::Current() == Detail::gaugeCallWord;
+    Detail::Load(found.x87);
+    return handedBack ? nullptr : "the x87 control word";
+}
+#elif defined(__x86_64__)
+inline State EnterGauge() {
+    return {Detail::Current(), Detail::CurrentSse()};
+}
+
+inline const char* LeaveGauge(const State& found) {
+    // The low six bits are the exception flags, which any arithmetic sets.
+    constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
+    if (Detail::Current() != found.x87 || ((Detail::CurrentSse() ^ found.sse) & SseControlBits) != 0) [[unlikely]] {
+        return Detail::PutBack(found);
+    }
+    return nullptr;
+}
+#endif
+
 #if defined(__i386__) || defined(__x86_64__)
-State EnterGauge();
-const char* LeaveGauge(const State& found);
 // After a fault or an overrun: the x87 unit reset (its register stack may
 // hold the gauge's values), then what the call found.
 void RecoverFromFault(const State& found);

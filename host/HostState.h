@@ -47,9 +47,15 @@ struct ElementValues {
     TextBuffer* textBuffer = nullptr;  // string elements, once updated
 };
 
+struct ElementKindRecord;
+
+// The kind is the one the record had when the tree was walked: an update
+// looks its record up again only when the gauge changed it since.
 struct DrawnElement {
     ElementCommon* record;
     ElementValues* values;
+    int32_t kind;
+    const ElementKindRecord* kindRecord;  // null for a kind the host does not know
 };
 
 // An element tree as the host walked it once, at install (or at the first
@@ -90,9 +96,23 @@ struct PanelHost::State {
     // overrun no call goes into it again.
     std::string death;
     // The routine of the outermost call into the gauge while one runs, and
-    // the host's frame around that call: the gauge's frames lie below it.
+    // the stack pointer just before the host made it: the gauge's frames
+    // lie below it, the host's (the guard's jump buffer among them) above.
     const char* running = nullptr;
     const void* callFrame = nullptr;
+    // The host's own frames a nested call sits below, innermost first: from
+    // the stack pointer just before the host called the gauge again up to
+    // the frame of the service that dispatched it. A gauge's frames lie
+    // above and below them, never in them.
+    struct HostFrames {
+        uintptr_t low;
+        uintptr_t high;
+        const HostFrames* outer;
+    };
+    const HostFrames* hostFrames = nullptr;
+    // The frame of the service now calling the gauge back (UpdateElements),
+    // or null.
+    const void* serviceFrame = nullptr;
     // Services whose refusal was said since the module was loaded: once each.
     std::vector<const char*> refusalsSaid;
     uint64_t moduleLoads = 0;
@@ -118,6 +138,18 @@ struct PanelHost::State {
     // Each string element's text buffer; map nodes keep the buffers in place.
     std::map<const StringElement*, TextBuffer> textBuffers;
     MouseListState mouse;
+
+    // Whether code is the loaded module's, remembered once found.
+    bool IsModuleCode(const void* code) {
+        if (codeAddresses.Has(code)) [[likely]] {
+            return true;
+        }
+        if (!memory.IsCode(code)) {
+            return false;
+        }
+        codeAddresses.Add(code);
+        return true;
+    }
 
     GaugeHeader* Header() const;
     ElementCommon* Root() const;
@@ -147,6 +179,101 @@ void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault);
 void RefuseCall(PanelHost::State& state, const char* what, int index);
 // "GaugeUpdate", "the callback of element 3".
 std::string CallName(const char* what, int index);
+// A call that handed back the floating-point control changed, said.
+[[gnu::cold]] void SayChangedControl(PanelHost::State& state, const char* what, int index, const char* changed);
+
+// Where the stack ends now: the host's frames lie from here up. Where it
+// cannot be read, the address of a record of the caller's.
+inline const void* StackPointer([[maybe_unused]] const void* fallback) {
+#if defined(__x86_64__)
+    const void* at;
+    asm volatile("mov %%rsp, %0" : "=r"(at));
+    return at;
+#elif defined(__i386__)
+    const void* at;
+    asm volatile("mov %%esp, %0" : "=r"(at));
+    return at;
+#else
+    return fallback;
+#endif
+}
+
+// A call from inside one into the same gauge (an element's callback, run by
+// a service its update called) only says which routine runs: the outermost
+// call's guard serves it. The host's frames between the two calls are
+// listed for the checks of what a service may write for the gauge.
+template <typename Call>
+auto CallNestedGauge(PanelHost::State& state, const char* what, Call& call, int index) -> decltype(call()) {
+    using Result = decltype(call());
+    const void* dispatcher = state.serviceFrame != nullptr ? state.serviceFrame : state.callFrame;
+    const PanelHost::State::HostFrames frames{reinterpret_cast<uintptr_t>(StackPointer(&dispatcher)),
+                                              reinterpret_cast<uintptr_t>(dispatcher), state.hostFrames};
+    state.hostFrames = &frames;
+    const GaugeGuard::Nested outer = GaugeGuard::EnterNested(state.memory, {what, index});
+    const HostFpu::State found = HostFpu::EnterGauge();
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    if constexpr (std::is_void_v<Result>) {
+        call();
+    } else {
+        result = call();
+    }
+    const char* changed = HostFpu::LeaveGauge(found);
+    GaugeGuard::LeaveNested(outer, {what, index});
+    state.hostFrames = frames.outer;
+    if (changed != nullptr) [[unlikely]] {
+        SayChangedControl(state, what, index, changed);
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        return result;
+    }
+}
+
+// Out of line, so that a nested call's path stays short.
+template <typename Call>
+[[gnu::noinline]] auto CallGuardedGauge(PanelHost::State& state, const char* what, Call& call, int index)
+    -> decltype(call()) {
+    using Result = decltype(call());
+    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
+    // A call that faulted jumped past the nested calls' own clearing.
+    struct Running {
+        PanelHost::State& state;
+        const char* outer;
+        ~Running() {
+            state.running = outer;
+            if (outer == nullptr) {
+                state.hostFrames = nullptr;
+                state.serviceFrame = nullptr;
+            }
+        }
+    } running{state, state.running};
+    const bool outermost = running.outer == nullptr;
+    if (outermost) {
+        state.running = what;
+    }
+    auto body = [&] {
+        if (outermost) {
+            state.callFrame = StackPointer(&running);
+        }
+        if constexpr (std::is_void_v<Result>) {
+            call();
+        } else {
+            result = call();
+        }
+    };
+    const HostFpu::State found = HostFpu::EnterGauge();
+    GaugeGuard::Fault fault;
+    if (!GaugeGuard::RunCall(body, state.memory, {what, index}, fault)) [[unlikely]] {
+        HostFpu::RecoverFromFault(found);
+        GaugeDied(state, fault);
+        return Result();
+    }
+    if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {
+        SayChangedControl(state, what, index, changed);
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        return result;
+    }
+}
 
 // Runs one call into the gauge, guarded (host/GaugeGuard.h), with the control
 // word the host hands gauges (HostFpu), and says so when the gauge does not
@@ -160,36 +287,10 @@ auto CallIntoGauge(PanelHost::State& state, const char* what, Call call, int ind
         RefuseCall(state, what, index);
         return Result();
     }
-    std::conditional_t<std::is_void_v<Result>, bool, Result> result{};
-    auto body = [&] {
-        if constexpr (std::is_void_v<Result>) {
-            call();
-        } else {
-            result = call();
-        }
-    };
-    struct Running {
-        PanelHost::State& state;
-        const char* outer;
-        ~Running() { state.running = outer; }
-    } running{state, state.running};
-    if (running.outer == nullptr) {
-        state.running = what;
-        state.callFrame = &running;
+    if (state.running != nullptr && GaugeGuard::Inside()) [[likely]] {
+        return CallNestedGauge(state, what, call, index);
     }
-    const HostFpu::State found = HostFpu::EnterGauge();
-    GaugeGuard::Fault fault;
-    if (!GaugeGuard::RunCall(body, state.memory, {what, index}, fault)) [[unlikely]] {
-        HostFpu::RecoverFromFault(found);
-        GaugeDied(state, fault);
-        return Result();
-    }
-    if (const char* changed = HostFpu::LeaveGauge(found)) [[unlikely]] {
-        state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
-    }
-    if constexpr (!std::is_void_v<Result>) {
-        return result;
-    }
+    return CallGuardedGauge(state, what, call, index);
 }
 
 // The host whose gauge the services serve: service routines carry no host
@@ -212,6 +313,22 @@ std::string HostPageHit(const PanelHost::State& state, uintptr_t address);
 bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t size);
 // The same for memory known not to be the module's.
 bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size);
+// Whether it lies in the frames of the gauge's call now running: on the
+// stack below where the host called it, and in none of the host's frames
+// between its nested calls.
+inline bool InGaugeFrames(const PanelHost::State& state, const void* address, size_t size) {
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    if (state.callFrame == nullptr || at + size > reinterpret_cast<uintptr_t>(state.callFrame) ||
+        !OnThreadStack(address, size)) {
+        return false;
+    }
+    for (const PanelHost::State::HostFrames* frames = state.hostFrames; frames != nullptr; frames = frames->outer) {
+        if (at < frames->high && at + size > frames->low) [[unlikely]] {
+            return false;
+        }
+    }
+    return true;
+}
 // A service's refusal, said once for each service while the module is loaded.
 void SayRefusal(PanelHost::State& state, const char* service, const std::string& why);
 

@@ -73,33 +73,19 @@ std::string HexNumber(uint32_t value) {
     return text;
 }
 
-namespace {
+constinit thread_local Detail::StackBounds Detail::threadStack{};
 
-struct StackBounds {
-    uintptr_t low = 0;
-    uintptr_t high = 0;
-};
-
-StackBounds ThreadStack() {
-    StackBounds bounds;
+const Detail::StackBounds& Detail::FindThreadStack() {
     pthread_attr_t attributes;
     if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
         void* low = nullptr;
         size_t size = 0;
         if (pthread_attr_getstack(&attributes, &low, &size) == 0) {
-            bounds = {reinterpret_cast<uintptr_t>(low), reinterpret_cast<uintptr_t>(low) + size};
+            threadStack = {reinterpret_cast<uintptr_t>(low), reinterpret_cast<uintptr_t>(low) + size};
         }
         pthread_attr_destroy(&attributes);
     }
-    return bounds;
-}
-
-}  // namespace
-
-bool OnThreadStack(const void* address, size_t size) {
-    thread_local const StackBounds bounds = ThreadStack();
-    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
-    return at >= bounds.low && at < bounds.high && size <= bounds.high - at;
+    return threadStack;
 }
 
 namespace {

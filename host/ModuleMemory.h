@@ -53,9 +53,25 @@ std::string HexValue(uintptr_t value);
 // "0x13": a number.
 std::string HexNumber(uint32_t value);
 
+namespace Detail {
+struct StackBounds {
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+};
+// Found at the thread's first question, then read in place: a lookup of a
+// record on the stack asks at every call.
+extern constinit thread_local StackBounds threadStack;
+const StackBounds& FindThreadStack();
+}  // namespace Detail
+
 // Whether [address, address + size) lies on the calling thread's stack, which
 // a gauge may hand the host records from.
-bool OnThreadStack(const void* address, size_t size);
+inline bool OnThreadStack(const void* address, size_t size) {
+    const Detail::StackBounds& bounds =
+        Detail::threadStack.high != 0 ? Detail::threadStack : Detail::FindThreadStack();
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    return at >= bounds.low && at < bounds.high && size <= bounds.high - at;
+}
 
 // Whether it lies in the host's own memory with that access: the calling
 // thread's stack, or the host program's loaded segments (a host may hand

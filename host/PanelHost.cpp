@@ -238,6 +238,10 @@ std::string CallName(const char* what, int index) {
     return index < 0 ? std::string(what) : std::string(what) + " " + std::to_string(index);
 }
 
+void SayChangedControl(PanelHost::State& state, const char* what, int index, const char* changed) {
+    state.Error(state.memory.Name() + ": " + CallName(what, index) + " left " + changed + " changed");
+}
+
 void GaugeDied(PanelHost::State& state, const GaugeGuard::Fault& fault) {
     state.death = CallName(fault.routine.what, fault.routine.index) + " " + GaugeGuard::Describe(fault, state.memory) +
                   HostPageHit(state, fault.address);
@@ -294,7 +298,7 @@ auto Named(PanelHost::State& state, Field field, const char* what) {
         return routine;
     }
     // The gauge may have written over its header since it was loaded.
-    if (!state.memory.IsCode(reinterpret_cast<const void*>(routine))) {
+    if (!state.IsModuleCode(reinterpret_cast<const void*>(routine))) [[unlikely]] {
         state.Error(std::string(what) + ": the gauge header's routine " +
                     HexValue(reinterpret_cast<uintptr_t>(routine)) + " is not code of the module: not called");
         return decltype(routine)(nullptr);
@@ -381,7 +385,7 @@ void PanelHost::AdvanceTime(uint64_t ms) {
             State* owner = TimerOwner(from->state, timer);
             ActivateHost(owner);
             // A gauge's timer whose routine is none of its code is not run again.
-            if (timer.setter != nullptr && !owner->memory.IsCode(reinterpret_cast<const void*>(timer.routine))) {
+            if (timer.setter != nullptr && !owner->IsModuleCode(reinterpret_cast<const void*>(timer.routine))) {
                 owner->Error(owner->memory.Name() + ": the routine of timer " + std::to_string(timer.id) + ", " +
                              HexValue(reinterpret_cast<uintptr_t>(timer.routine)) +
                              ", is not code of the module: not called; the timer is killed");

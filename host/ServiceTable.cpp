@@ -56,10 +56,9 @@ bool KnownTree(PanelHost::State& host, const char* service, ElementCommon* root)
     return false;
 }
 
-// A variable record the service may write: in the module or on the stack of
-// the gauge's routine that calls, or the host's own when the host calls.
-bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
-    if (host.writableRecords.Has(variable)) {
+[[gnu::noinline]] bool UnknownVariableRecord(PanelHost::State& host, const char* service,
+                                             const ModuleVariable* variable) {
+    if (host.running != nullptr && InGaugeFrames(host, variable, sizeof *variable)) {
         return true;
     }
     if (host.memory.Holds(variable, sizeof *variable, MemoryRead | MemoryWrite)) {
@@ -71,6 +70,13 @@ bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVar
         return true;
     }
     return RefuseVariableRecord(host, service, variable);
+}
+
+// A variable record the service may write: in the module or on the stack of
+// the gauge's routine that calls, or the host's own when the host calls. One
+// the module's check passed before is taken at once.
+inline bool VariableRecord(PanelHost::State& host, const char* service, const ModuleVariable* variable) {
+    return host.writableRecords.Has(variable) || UnknownVariableRecord(host, service, variable);
 }
 
 int32_t HOSTCALL REALIGNS_STACK QueryElements(ElementCommon* root) {
@@ -105,12 +111,17 @@ void HOSTCALL REALIGNS_STACK InitializeElements(ElementCommon* root) {
     }
 }
 
+// Its frame is the top of the host's frames below which the element
+// callbacks run: the gauge's own frames begin above it.
 void HOSTCALL REALIGNS_STACK UpdateElements(ElementCommon* root) {
     const HostFpu::OwnControlWord hostArithmetic;
     if (auto* host = Host("UpdateElements")) {
         host->Log("UpdateElements", Arg(root));
         if (Alive(*host) && KnownTree(*host, "UpdateElements", root)) {
+            const void* outerService = host->serviceFrame;
+            host->serviceFrame = __builtin_frame_address(0);
             UpdateElementTree(*host, root);
+            host->serviceFrame = outerService;
         }
     }
 }
@@ -279,9 +290,7 @@ bool GaugeMayWrite(const PanelHost::State& state, const void* address, size_t si
 }
 
 bool GaugeMayWriteBeyondModule(const PanelHost::State& state, const void* address, size_t size) {
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    if (state.callFrame != nullptr && OnThreadStack(address, size) &&
-        at + size <= reinterpret_cast<uintptr_t>(state.callFrame)) {
+    if (InGaugeFrames(state, address, size)) {
         return true;
     }
     for (const auto& [element, buffer] : state.textBuffers) {

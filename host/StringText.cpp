@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/AllBytes.h"
+
 namespace {
 
 // Generous, so that a small overrun lands in our own bytes where it can be
@@ -17,18 +19,7 @@ size_t Allowed(const StringElement* element) {
 }
 
 bool AllCanary(const char* bytes, size_t size) {
-    static const auto canaries = [] {
-        std::array<char, MinimumBuffer> filled;
-        filled.fill(Canary);
-        return filled;
-    }();
-    for (size_t at = 0; at < size; at += canaries.size()) {
-        const size_t part = std::min(canaries.size(), size - at);
-        if (std::memcmp(bytes + at, canaries.data(), part) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return AllBytesAre(bytes, size, static_cast<unsigned char>(Canary));
 }
 
 }  // namespace
@@ -68,7 +59,7 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
         return;
     }
     auto* callback = element->callback;
-    if (!state.memory.IsCode(reinterpret_cast<const void*>(callback))) {
+    if (!state.IsModuleCode(reinterpret_cast<const void*>(callback))) [[unlikely]] {
         state.Error("the callback of string element " + std::to_string(index) + ", " +
                     HexValue(reinterpret_cast<uintptr_t>(callback)) + ", is not code of the module: not called");
         bytes[0] = '\0';
@@ -92,7 +83,14 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
         --written;
     }
     const size_t allowed = Allowed(element);
-    const char* end = static_cast<const char*>(std::memchr(bytes, '\0', written));
+    // Texts are a few characters: a loop costs less than the library's call.
+    const char* end = nullptr;
+    for (size_t at = 0; at < written; ++at) {
+        if (bytes[at] == '\0') {
+            end = bytes + at;
+            break;
+        }
+    }
     if (written > allowed) {
         state.Error("string element " + std::to_string(index) + " wrote " + std::to_string(written) +
                     " bytes into its text buffer, more than maxChars + 1 = " + std::to_string(allowed));
@@ -102,5 +100,7 @@ void RunStringCallback(PanelHost::State& state, StringElement* element, TextBuff
     // Within the room reserved at install: no allocation.
     const size_t length = end != nullptr ? static_cast<size_t>(end - bytes) : written;
     text.resize(length);
-    std::memcpy(text.data(), bytes, length);
+    for (size_t at = 0; at < length; ++at) {
+        text[at] = bytes[at];
+    }
 }

@@ -74,9 +74,12 @@ Page* Find() {
 
 }  // namespace
 
-Page& Current() {
+Page* Detail::current = nullptr;
+
+Page& Detail::FindCurrent() {
     Page* page = Find();
-    return page != nullptr ? *page : *own;
+    current = page != nullptr ? page : own;
+    return *current;
 }
 
 bool Supervised() {
@@ -86,6 +89,7 @@ bool Supervised() {
 void Renew() {
     if (Find() == nullptr) {
         own = OwnPage(own->budgetMs);
+        Detail::current = own;
     }
 }
 

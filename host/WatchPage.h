@@ -46,9 +46,18 @@ struct Page {
     char act[ActBytes];
 };
 
+namespace Detail {
+extern Page* current;
+Page& FindCurrent();
+}  // namespace Detail
+
 // The page of this process: the supervisor's when GAUGE_WATCH_FD names one,
-// otherwise the process's own. Set up on first use.
-Page& Current();
+// otherwise the process's own. Set up on first use, then kept at hand: every
+// call into a gauge stores into it.
+inline Page& Current() {
+    Page* page = Detail::current;
+    return page != nullptr ? *page : Detail::FindCurrent();
+}
 
 // Whether a supervisor reads the page.
 bool Supervised();

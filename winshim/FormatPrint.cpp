@@ -64,11 +64,14 @@ void PutNumber(Output& out, const Field& field, unsigned long long magnitude, bo
     if (field.precision == 0 && magnitude == 0) {
         count = 0;
     }
-    const char* prefix = negative ? "-" : "";
-    if (field.prefix && base == 16 && magnitude != 0) {
-        prefix = upper ? "0X" : "0x";
+    char prefix[2];
+    int prefixLength = 0;
+    if (negative) {
+        prefix[prefixLength++] = '-';
+    } else if (field.prefix && base == 16 && magnitude != 0) {
+        prefix[prefixLength++] = '0';
+        prefix[prefixLength++] = upper ? 'X' : 'x';
     }
-    const int prefixLength = static_cast<int>(std::strlen(prefix));
     const int zeros = count < minimumDigits ? minimumDigits - count : 0;
     int padding = field.width - prefixLength - zeros - count;
     padding = padding > 0 ? padding : 0;

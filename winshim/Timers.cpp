@@ -10,7 +10,15 @@
 namespace {
 
 using TimerKey = std::pair<HWND, UINT_PTR>;
-using Due = std::pair<uint64_t, uint64_t>;  // due time, creation order
+
+// When a timer is due, and its creation order for ties. The time may be
+// moved in place while the order of the schedule stays as it was.
+struct Due {
+    mutable uint64_t at;
+    uint64_t order;
+
+    bool operator<(const Due& other) const { return at != other.at ? at < other.at : order < other.order; }
+};
 
 // Each timer is found by its creation order, by its window and id, and by when
 // it is due, each in logarithmic time, so that a gauge's many timers cost no
@@ -118,16 +126,23 @@ void AdvanceClock(uint64_t ms, const std::function<void(uint64_t now)>& onTime,
                   const std::function<void(const TimerInfo& timer, DWORD now)>& dispatch) {
     TimerState& state = State();
     const uint64_t until = state.now + ms;
-    while (!state.schedule.empty() && state.schedule.begin()->first <= until) {
-        // Re-armed before it runs, so that the routine may kill or replace it;
-        // the schedule's node is reused, so that a tick allocates nothing.
-        auto node = state.schedule.extract(state.schedule.begin());
-        const uint64_t order = node.value().second;
+    while (!state.schedule.empty() && state.schedule.begin()->at <= until) {
+        // Re-armed before it runs, so that the routine may kill or replace it:
+        // in place when it stays the first due, else its node moved, so that a
+        // tick allocates nothing.
+        const auto first = state.schedule.begin();
+        const uint64_t order = first->order;
         TimerInfo& timer = state.timers.at(order);
         state.now = timer.dueMs;
         timer.dueMs += timer.intervalMs;
-        node.value().first = timer.dueMs;
-        state.schedule.insert(std::move(node));
+        const auto second = std::next(first);
+        if (second == state.schedule.end() || Due{timer.dueMs, order} < *second) {
+            first->at = timer.dueMs;
+        } else {
+            auto node = state.schedule.extract(first);
+            node.value().at = timer.dueMs;
+            state.schedule.insert(std::move(node));
+        }
         const TimerInfo info = timer;
         if (onTime) {
             onTime(state.now);

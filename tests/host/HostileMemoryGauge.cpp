@@ -17,6 +17,8 @@ namespace {
 enum class Hostility {
     ServiceTableWrite,  // its update routine writes over a slot of the service table
     FormatIntoHost,     // its update routine has wsprintfA write into the service table, then its own memory
+    FormatIntoHostFrames,  // its string callback has wsprintfA write into the host's frames that called it, then its own
+    FormatIntoGuardFrames,  // its update routine has wsprintfA write into the host's frames that called it
     VariableIntoHost,   // its update routine has LookupVariable write into the service table, then its stack
     LongText300,        // its string callback writes 300 characters into its text
     LongText600,        // and 600
@@ -55,6 +57,12 @@ constinit char ownText[16] = {};
 // What the face shows when the host refused what the gauge may do.
 constexpr uint32_t OwnMemoryRefused = 1;
 
+void NoteRefusal(bool refused) {
+    if (refused) {
+        lastError = GetLastError();
+    }
+}
+
 void WriteChars(char* text, int count) {
     volatile char* write = text;
     for (int k = 0; k < count; ++k) {
@@ -77,7 +85,17 @@ void WriteNumber(char* text, uint32_t value) {
     write[count] = '\0';
 }
 
+// Above the callback's own frame and its return address lie the host's
+// frames that dispatched it, below its update routine's.
 double HOSTCALL WriteText(StringElement* element) {
+    if constexpr (hostility == Hostility::FormatIntoHostFrames) {
+        auto* above = static_cast<char*>(__builtin_frame_address(0)) + 2 * sizeof(void*) + 32;
+        NoteRefusal(wsprintfA(above, "%s", "overwritten") == 0);
+        char local[16];
+        if (wsprintfA(local, "%d", 7) != 1) {
+            lastError = OwnMemoryRefused;
+        }
+    }
     if constexpr (hostility == Hostility::LongText300) {
         WriteChars(element->text, 300);
     } else if constexpr (hostility == Hostility::LongText600) {
@@ -96,12 +114,6 @@ constinit StringElement face = {
 };
 
 constinit ElementList faceList[] = {&face.common, nullptr};
-
-void NoteRefusal(bool refused) {
-    if (refused) {
-        lastError = GetLastError();
-    }
-}
 
 void ChurnMappings() {
     for (int round = 0; round < ChurnRounds; ++round) {
@@ -165,8 +177,14 @@ void HOSTCALL Install(ModuleHandle module) {
     }
 }
 
+// Above the update routine's own frame and its return address lie the
+// host's frames around the outermost call, the guard's jump buffer among them.
 void HOSTCALL Update() {
     Services().updateElements(&face.common);
+    if constexpr (hostility == Hostility::FormatIntoGuardFrames) {
+        auto* above = static_cast<char*>(__builtin_frame_address(0)) + 2 * sizeof(void*) + 32;
+        NoteRefusal(wsprintfA(above, "%s", "overwritten") == 0);
+    }
     Misbehave();
 }
 

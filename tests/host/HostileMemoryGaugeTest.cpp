@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HostileCase{"hostile-service-table-write", {"GaugeUpdate died of SIGSEGV", "at the host's service table"}, true, ""},
         HostileCase{"hostile-format-into-host", {", in GaugeUpdate: wsprintfA was handed the destination", "refused"}, false, "87"},
+        HostileCase{"hostile-format-into-host-frames", {", in GaugeUpdate: wsprintfA was handed the destination", "refused"}, false, "87"},
+        HostileCase{"hostile-format-into-guard-frames", {", in GaugeUpdate: wsprintfA was handed the destination", "refused"}, false, "87"},
         HostileCase{"hostile-variable-into-host", {", in GaugeUpdate: LookupVariable was handed", "no variable record"}, false, "0"},
         HostileCase{"hostile-long-text-300", {"the callback of element 0 died of SIGSEGV", "past the end of the text buffer"}, true, ""},
         HostileCase{"hostile-long-text-600", {"the callback of element 0 died of SIGSEGV", "past the end of the text buffer"}, true, ""},
