@@ -121,7 +121,10 @@ TEST(TuningAdvisor, PrefersMoreMarginWhenTurbulenceCannotTellTheSettingsApart) {
     std::vector<DrumAssessment> map = {Setting(0, 60.0, 0.71, 0.02), Setting(12, 48.0, 0.70, 0.02)};
     EXPECT_EQ(Recommended(Channel::bank, map).setting, 0);
     // Within the yardstick, but not with a frame of delay to spare.
-    map[1].judgementLate = Judged(Margins{.phaseMargin = 40.0, .gainCrossover = 4.0});
+    Margins late;
+    late.phaseMargin = 40.0;
+    late.gainCrossover = 4.0;
+    map[1].judgementLate = Judged(late);
     map[1].turbulenceRms.mean = 0.5;
     EXPECT_EQ(Recommended(Channel::bank, map).setting, 0);
     EXPECT_NE(Recommended(Channel::bank, map).reason.find("+12: with a frame (55 ms) more delay, phase margin 40.00°"),
