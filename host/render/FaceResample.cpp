@@ -81,13 +81,13 @@ void ResampleArea(const ResampleKernel& kernel, const PixelImage& source, const 
                 if (fy[i] == 0) {
                     continue;
                 }
-                const uint32_t* row = source.pixels + static_cast<int64_t>(top + i) * source.stride + left;
+                const uint32_t* row = source.pixels + static_cast<int64_t>(top + i) * source.stride;
                 for (int j = firstColumn; j < endColumn; ++j) {
                     if (fx[j] == 0) {
                         continue;
                     }
                     const auto f = static_cast<int32_t>((static_cast<int64_t>(fx[j]) * fy[i] + 0x8000) >> 16);
-                    totals += Spread(row[j]) * f;
+                    totals += Spread(row[left + j]) * f;
                 }
             }
             out[x] = Packed(totals);
