@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/render/BitmapSurfaces.h"
+#include "host/render/FaceResample.h"
 #include "host/QuotedInput.h"
 #include "host/render/FontFace.h"
 
@@ -159,15 +160,6 @@ std::pair<int, int> Differing(const uint32_t* a, const uint32_t* b, int width) {
     return {first, last};
 }
 
-// Pixman's image of a Cairo image surface's pixels, flushed.
-pixman_image_t* PixmanImageOf(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    return pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface),
-                                    cairo_image_surface_get_height(surface),
-                                    reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)),
-                                    cairo_image_surface_get_stride(surface));
-}
-
 // Source pixels a destination pixel averages across one axis, as Cairo's
 // "good" filter takes them: a box as wide as the scale shrinks, plain
 // bilinear above three quarters; and the kernel's phases, as many as Cairo
@@ -185,45 +177,49 @@ int SubsampleBits(double width) {
     return bits;
 }
 
+// Pixels of a Cairo image surface, flushed, to be read or written directly.
+PixelImage PixelsOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    return {reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)), cairo_image_surface_get_width(surface),
+            cairo_image_surface_get_height(surface),
+            cairo_image_surface_get_stride(surface) / static_cast<int>(sizeof(uint32_t))};
+}
+
 // The face resampled into areas of a layer's picture, placed at (left,
-// top) and scaled. Pixman is driven directly, with a transform fixed by the
-// layer alone: each pixel comes out the same whatever area is drawn (Cairo
-// would shift the transform by the area's middle, and round otherwise).
+// top) and scaled, with Cairo's "good" kernel as Pixman makes it. The
+// transform is fixed by the layer alone: each pixel comes out the same
+// whatever area is drawn (Cairo would shift the transform by the area's
+// middle, and round otherwise).
 class FaceSampler {
 public:
     FaceSampler(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX, double scaleY)
-        : target(target), source(PixmanImageOf(face)), destination(PixmanImageOf(target)) {
-        pixman_transform_t transform = {
-            {{pixman_double_to_fixed(1.0 / scaleX), 0, pixman_double_to_fixed(-left / scaleX)},
-             {0, pixman_double_to_fixed(1.0 / scaleY), pixman_double_to_fixed(-top / scaleY)},
-             {0, 0, pixman_fixed_1}}};
-        pixman_image_set_transform(source, &transform);
+        : target(target), source(PixelsOf(face)), destination(PixelsOf(target)) {
+        kernel.matrix[0][0] = pixman_double_to_fixed(1.0 / scaleX);
+        kernel.matrix[0][2] = pixman_double_to_fixed(-left / scaleX);
+        kernel.matrix[1][1] = pixman_double_to_fixed(1.0 / scaleY);
+        kernel.matrix[1][2] = pixman_double_to_fixed(-top / scaleY);
         const double widthX = FilterWidth(scaleX);
         const double widthY = FilterWidth(scaleY);
         int count = 0;
-        pixman_fixed_t* kernel = pixman_filter_create_separable_convolution(
+        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
             &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX,
             PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
-        pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel, count);
-        std::free(kernel);
+        kernel.params.assign(params, params + count);
+        std::free(params);
     }
-    ~FaceSampler() {
-        pixman_image_unref(source);
-        pixman_image_unref(destination);
-        cairo_surface_mark_dirty(target);
-    }
+    ~FaceSampler() { cairo_surface_mark_dirty(target); }
     FaceSampler(const FaceSampler&) = delete;
     FaceSampler& operator=(const FaceSampler&) = delete;
 
     void Into(const PixelRect& area) {
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, destination, area.x0, area.y0, 0, 0, area.x0,
-                                 area.y0, area.x1 - area.x0, area.y1 - area.y0);
+        ResampleArea(kernel, source, destination, area.x0, area.y0, area.x1, area.y1);
     }
 
 private:
     cairo_surface_t* target;
-    pixman_image_t* source;
-    pixman_image_t* destination;
+    PixelImage source;
+    PixelImage destination;
+    ResampleKernel kernel;
 };
 
 }  // namespace

@@ -386,28 +386,37 @@ function popOut(window) {
   return popped;
 }
 
-// The pixels the window's drawing changed, copied into its picture and put
-// on its canvases; the rest of each canvas stays as it was.
+// The pixels the window's drawing changed put on its canvases; the rest of
+// each canvas stays as it was.
 function putChanged(window, at) {
-  const [width, height] = window.pixels;
-  const [x, y, w, h] = new Int32Array(page.module.HEAPU8.buffer, page.api.changedPixels(window.index), 4);
-  if (!window.picture || window.picture.width !== width || window.picture.height !== height) {
-    window.picture = new ImageData(width, height);
-  }
+  window.pictureAt = at;
   const heap = page.module.HEAPU8;
-  const target = window.picture.data;
-  for (let row = y; row < y + h; ++row) {
-    const from = at + (row * width + x) * 4;
-    target.set(heap.subarray(from, from + w * 4), (row * width + x) * 4);
+  if (page.heap32?.buffer !== heap.buffer) page.heap32 = new Int32Array(heap.buffer);
+  const rect = page.api.changedPixels(window.index) >> 2;
+  putWindow(window, [page.heap32[rect], page.heap32[rect + 1], page.heap32[rect + 2], page.heap32[rect + 3]]);
+}
+
+// The window's picture as the module keeps it, without a copy: made again
+// when the picture moved or the module's memory grew.
+function pictureOf(window) {
+  const [width, height] = window.pixels;
+  const buffer = page.module.HEAPU8.buffer;
+  const picture = window.picture;
+  if (picture && picture.width === width && picture.height === height && picture.data.buffer === buffer &&
+      window.pictureFrom === window.pictureAt) {
+    return picture;
   }
-  putWindow(window, [x, y, w, h]);
+  if (!window.pictureAt) return null;
+  window.pictureFrom = window.pictureAt;
+  window.picture = new ImageData(new Uint8ClampedArray(buffer, window.pictureAt, width * height * 4), width, height);
+  return window.picture;
 }
 
 // A window's picture put on its canvases: the part given, or all of it.
 function putWindow(window, part) {
   const [width, height] = window.pixels;
-  const picture = window.picture;
-  if (!picture || picture.width !== width || picture.height !== height) return;
+  const picture = pictureOf(window);
+  if (!picture) return;
   const [x, y, w, h] = Array.isArray(part) ? part : [0, 0, width, height];
   for (const [canvas, context] of [[window.canvas, window.context], [window.poppedCanvas, window.poppedContext]]) {
     if (!canvas || (canvas === window.canvas && canvas.hidden)) continue;
@@ -739,12 +748,14 @@ window.panelPage = {
   composedTimes: () => page.composedTimes.slice(),
   // The window's picture as the page puts it on its canvas, straight RGBA.
   picture: (number) => {
-    const picture = page.windows.find((w) => w.window === number).picture;
+    const picture = pictureOf(page.windows.find((w) => w.window === number));
     return [picture.width, picture.height, Array.from(picture.data)];
   },
   metrics: () => {
     const mean = (times) => times.length ? times.reduce((a, b) => a + b, 0) / times.length : null;
-    const p95 = (times) => times.length ? [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)] : null;
+    // Fewer frames than this give their slowest, not a 95th percentile: a
+    // scenario flown as fast as it goes draws a frame or ten.
+    const p95 = (times) => times.length >= 20 ? [...times].sort((a, b) => a - b)[Math.floor(times.length * 0.95)] : null;
     return {
       'first frame (ms)': page.firstFrameMs,
       'panel (ms a frame)': mean(page.drawTimes),
