@@ -1,8 +1,26 @@
 #include "host/render/FaceResample.h"
 
+#include <pixman.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
+
+// Source pixels a destination pixel averages across one axis, and the
+// kernel's phases, as many as Cairo gives it.
+double FilterWidth(double scale) {
+    const double width = 1.0 / scale;
+    return width < 1.0 / 0.75 ? 1.0 : std::min(width, 16.0);
+}
+
+int SubsampleBits(double width) {
+    int bits = 0;
+    while (width * (1 << bits) <= 128.0) {
+        ++bits;
+    }
+    return bits;
+}
 
 // The transform of a pixel's middle, as pixman_transform_point_3d rounds it.
 int32_t TransformedMiddle(const int32_t row[3], int coordinate, bool isX) {
@@ -93,4 +111,21 @@ void ResampleArea(const ResampleKernel& kernel, const PixelImage& source, const 
             out[x] = Packed(totals);
         }
     }
+}
+
+ResampleKernel GoodKernel(double left, double top, double scaleX, double scaleY) {
+    ResampleKernel kernel;
+    kernel.matrix[0][0] = pixman_double_to_fixed(1.0 / scaleX);
+    kernel.matrix[0][2] = pixman_double_to_fixed(-left / scaleX);
+    kernel.matrix[1][1] = pixman_double_to_fixed(1.0 / scaleY);
+    kernel.matrix[1][2] = pixman_double_to_fixed(-top / scaleY);
+    const double widthX = FilterWidth(scaleX);
+    const double widthY = FilterWidth(scaleY);
+    int count = 0;
+    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+        &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
+    kernel.params.assign(params, params + count);
+    std::free(params);
+    return kernel;
 }

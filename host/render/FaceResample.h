@@ -21,6 +21,11 @@ struct PixelImage {
     int stride = 0;  // in pixels
 };
 
+// Cairo's "good" kernel for a face placed at (left, top) and scaled, as
+// Pixman makes it: a box as wide as the scale shrinks, plain bilinear above
+// three quarters. The transform is fixed by the placement alone.
+ResampleKernel GoodKernel(double left, double top, double scaleX, double scaleY);
+
 // The destination area [x0, x1) x [y0, y1) drawn from the source.
 void ResampleArea(const ResampleKernel& kernel, const PixelImage& source, const PixelImage& destination, int x0,
                   int y0, int x1, int y1);

@@ -1,11 +1,9 @@
 #include "host/render/PanelWindowRenderer.h"
 
 #include <cairo.h>
-#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -160,23 +158,6 @@ std::pair<int, int> Differing(const uint32_t* a, const uint32_t* b, int width) {
     return {first, last};
 }
 
-// Source pixels a destination pixel averages across one axis, as Cairo's
-// "good" filter takes them: a box as wide as the scale shrinks, plain
-// bilinear above three quarters; and the kernel's phases, as many as Cairo
-// gives it.
-double FilterWidth(double scale) {
-    const double width = 1.0 / scale;
-    return width < 1.0 / 0.75 ? 1.0 : std::min(width, 16.0);
-}
-
-int SubsampleBits(double width) {
-    int bits = 0;
-    while (width * (1 << bits) <= 128.0) {
-        ++bits;
-    }
-    return bits;
-}
-
 // Pixels of a Cairo image surface, flushed, to be read or written directly.
 PixelImage PixelsOf(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
@@ -193,20 +174,10 @@ PixelImage PixelsOf(cairo_surface_t* surface) {
 class FaceSampler {
 public:
     FaceSampler(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX, double scaleY)
-        : target(target), source(PixelsOf(face)), destination(PixelsOf(target)) {
-        kernel.matrix[0][0] = pixman_double_to_fixed(1.0 / scaleX);
-        kernel.matrix[0][2] = pixman_double_to_fixed(-left / scaleX);
-        kernel.matrix[1][1] = pixman_double_to_fixed(1.0 / scaleY);
-        kernel.matrix[1][2] = pixman_double_to_fixed(-top / scaleY);
-        const double widthX = FilterWidth(scaleX);
-        const double widthY = FilterWidth(scaleY);
-        int count = 0;
-        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-            &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX,
-            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
-        kernel.params.assign(params, params + count);
-        std::free(params);
-    }
+        : target(target),
+          source(PixelsOf(face)),
+          destination(PixelsOf(target)),
+          kernel(GoodKernel(left, top, scaleX, scaleY)) {}
     ~FaceSampler() { cairo_surface_mark_dirty(target); }
     FaceSampler(const FaceSampler&) = delete;
     FaceSampler& operator=(const FaceSampler&) = delete;

@@ -2,7 +2,6 @@
 #include <pixman.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -19,19 +18,6 @@ struct ResampleCase {
     double left;
     double top;
 };
-
-double FilterWidth(double scale) {
-    const double width = 1.0 / scale;
-    return width < 1.0 / 0.75 ? 1.0 : std::min(width, 16.0);
-}
-
-int SubsampleBits(double width) {
-    int bits = 0;
-    while (width * (1 << bits) <= 128.0) {
-        ++bits;
-    }
-    return bits;
-}
 
 class FaceResampleTest : public testing::TestWithParam<ResampleCase> {};
 
@@ -51,19 +37,7 @@ TEST_P(FaceResampleTest, GivesPixmansPixels) {
     std::vector<uint32_t> expected(static_cast<size_t>(width) * height, 0x12345678);
     std::vector<uint32_t> actual = expected;
 
-    ResampleKernel kernel;
-    kernel.matrix[0][0] = pixman_double_to_fixed(1.0 / c.scaleX);
-    kernel.matrix[0][2] = pixman_double_to_fixed(-c.left / c.scaleX);
-    kernel.matrix[1][1] = pixman_double_to_fixed(1.0 / c.scaleY);
-    kernel.matrix[1][2] = pixman_double_to_fixed(-c.top / c.scaleY);
-    const double widthX = FilterWidth(c.scaleX);
-    const double widthY = FilterWidth(c.scaleY);
-    int count = 0;
-    pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-        &count, pixman_double_to_fixed(widthX), pixman_double_to_fixed(widthY), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
-        PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, SubsampleBits(widthX), SubsampleBits(widthY));
-    kernel.params.assign(params, params + count);
-
+    const ResampleKernel kernel = GoodKernel(c.left, c.top, c.scaleX, c.scaleY);
     pixman_image_t* source =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, c.faceWidth, c.faceHeight, face.data(), c.faceWidth * 4);
     pixman_image_t* destination = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, expected.data(), width * 4);
@@ -71,8 +45,8 @@ TEST_P(FaceResampleTest, GivesPixmansPixels) {
                                      {0, kernel.matrix[1][1], kernel.matrix[1][2]},
                                      {0, 0, pixman_fixed_1}}};
     pixman_image_set_transform(source, &transform);
-    pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
-    std::free(params);
+    pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, kernel.params.data(),
+                            static_cast<int>(kernel.params.size()));
 
     const PixelImage from{face.data(), c.faceWidth, c.faceHeight, c.faceWidth};
     const PixelImage to{actual.data(), width, height, width};
