@@ -108,7 +108,6 @@ const char* Detail::PutBack(const State& found) {
         Load(found.x87);
         changed = "the x87 control word";
     }
-    constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
     if (((CurrentSse() ^ found.sse) & SseControlBits) != 0) {
         LoadSse(found.sse);
         changed = changed != nullptr ? "the x87 control word and the SSE control register" : "the SSE control register";

@@ -60,6 +60,9 @@ inline uint16_t Current() {
 #endif
 
 #if defined(__x86_64__)
+// The low six bits are the exception flags, which any arithmetic sets.
+inline constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
+
 inline uint32_t CurrentSse() {
     uint32_t word;
     asm volatile("stmxcsr %0" : "=m"(word) : : "memory");
@@ -94,9 +97,8 @@ inline State EnterGauge() {
 }
 
 inline const char* LeaveGauge(const State& found) {
-    // The low six bits are the exception flags, which any arithmetic sets.
-    constexpr uint32_t SseControlBits = ~uint32_t{0x3F};
-    if (Detail::Current() != found.x87 || ((Detail::CurrentSse() ^ found.sse) & SseControlBits) != 0) [[unlikely]] {
+    if (Detail::Current() != found.x87 || ((Detail::CurrentSse() ^ found.sse) & Detail::SseControlBits) != 0)
+        [[unlikely]] {
         return Detail::PutBack(found);
     }
     return nullptr;
