@@ -403,11 +403,10 @@ function pictureOf(window) {
   const buffer = page.module.HEAPU8.buffer;
   const picture = window.picture;
   if (picture && picture.width === width && picture.height === height && picture.data.buffer === buffer &&
-      window.pictureFrom === window.pictureAt) {
+      picture.data.byteOffset === window.pictureAt) {
     return picture;
   }
   if (!window.pictureAt) return null;
-  window.pictureFrom = window.pictureAt;
   window.picture = new ImageData(new Uint8ClampedArray(buffer, window.pictureAt, width * height * 4), width, height);
   return window.picture;
 }
