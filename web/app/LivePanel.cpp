@@ -1,11 +1,11 @@
 #include "web/app/LivePanel.h"
 
-#include "host/GaugeFiles.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/CompassHeading.h"
 #include "host/GaugeFiles.h"
@@ -39,12 +39,11 @@ void CopyStraight(const Canvas& canvas, const PixelRect& changed, LivePanel::Pic
     for (int y = picture.changed.y0; y < picture.changed.y1; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
         uint8_t* out = picture.rgba.data() + (static_cast<size_t>(y) * picture.width + picture.changed.x0) * 4;
-        for (int x = picture.changed.x0; x < picture.changed.x1; ++x) {
+        for (int x = picture.changed.x0; x < picture.changed.x1; ++x, out += 4) {
             const uint32_t pixel = row[x] >> 24 == 0xFF ? row[x] : canvas.Pixel(x, y);
-            *out++ = static_cast<uint8_t>(pixel >> 16);
-            *out++ = static_cast<uint8_t>(pixel >> 8);
-            *out++ = static_cast<uint8_t>(pixel);
-            *out++ = static_cast<uint8_t>(pixel >> 24);
+            // A whole word at a time: red and blue change places, in memory's byte order.
+            const uint32_t straight = (pixel & 0xFF00FF00u) | (pixel >> 16 & 0xFFu) | (pixel & 0xFFu) << 16;
+            std::memcpy(out, &straight, 4);
         }
     }
 }
@@ -155,6 +154,12 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
     }
     picture.problems = renderer.Problems();
     return picture;
+}
+
+void LivePanel::WarmDrawing(size_t window) const {
+    if (renderers.at(window)) {
+        PanelWindowRenderer(Shown(), window).Render();
+    }
 }
 
 void LivePanel::Upset(std::optional<double> pitch, std::optional<double> bank, std::optional<double> headingChange) {
