@@ -766,6 +766,7 @@ window.panelPage = {
   phases: () => page.phases,
   composedTimes: () => page.composedTimes.slice(),
   warmTimes: () => page.warmTimes.slice(),
+  warmed: () => page.warmDrawings >= WarmDrawings,
   // The window's picture as the page puts it on its canvas, straight RGBA.
   picture: (number) => {
     const picture = pictureOf(page.windows.find((w) => w.window === number));
