@@ -23,7 +23,7 @@ BIN = os.environ.get("GAUGE_BIN", "")
 
 SHELL_TOOLS = ["build-web", "build-web-libraries", "configure-preset", "fuzz", "preview-autopilot", "preview-flight",
                "refresh-snapshots", "render-previews", "setup-machine", "stage-dist"]
-PYTHON_TOOLS = ["measure-costs", "plot-autopilot", "plot-flight", "replay-flight", "tuning-table"]
+PYTHON_TOOLS = ["measure-costs", "measure-page-frames", "plot-autopilot", "plot-flight", "replay-flight", "tuning-table"]
 PROGRAMS = ["gauge-bench", "loop-margins", "loop-robustness", "flight-modes", "png-animate", "sample-panel-art",
             "dravelo-art", "autopilot-art", "loop-judged-margins", "loop-turbulence-sweep", "tuning-advisor"]
 

@@ -187,12 +187,6 @@ class Loading(PageTest):
 class Windows(PageTest):
     def test_each_window_is_the_native_render_of_the_same_state(self):
         self.open(self.from_disk('?speed=0'))
-        # The page's warming drawings only read the panel: drawn again after
-        # them, the window is still the native one of the same state.
-        self.driver.execute_async_script(
-            'const done = arguments[arguments.length - 1];'
-            'const wait = () => panelPage.warmed() ? done() : setTimeout(wait, 20); wait();')
-        self.js('PanelPageDraw()')
         self.assert_same_window(0)
         # The pop-up, once ticked open, after the flight has moved on.
         self.js('document.getElementById("show-window-1").click()')

@@ -156,12 +156,6 @@ const LivePanel::Picture& LivePanel::Draw(size_t window) {
     return picture;
 }
 
-void LivePanel::WarmDrawing(size_t window) const {
-    if (renderers.at(window)) {
-        PanelWindowRenderer(Shown(), window).Render();
-    }
-}
-
 void LivePanel::Upset(std::optional<double> pitch, std::optional<double> bank, std::optional<double> headingChange) {
     std::optional<double> heading;
     if (headingChange) {

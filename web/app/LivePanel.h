@@ -51,11 +51,6 @@ public:
     };
     const Picture& Draw(size_t window);
     const Picture& Drawn(size_t window) const { return pictures.at(window); }
-    // The window drawn whole by a renderer of its own and thrown away: the
-    // same drawing code run, while nothing moves, so that the browser has
-    // compiled its faster tier before the faces start changing every frame.
-    // The panel is only read, as by every drawing.
-    void WarmDrawing(size_t window) const;
     const Panel& Shown() const { return panel.Shown(); }
     Panel& Shown() { return panel.Shown(); }
     PanelHost& FlightHost() { return run->Host(); }

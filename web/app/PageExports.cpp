@@ -119,10 +119,6 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* PageDraw(int window) {
 
 // A left click at a point in the window's panel units: the line the
 // bench's panel "click" prints, byte for byte.
-EMSCRIPTEN_KEEPALIVE void PageWarmDrawing(int window) {
-    Live().WarmDrawing(static_cast<size_t>(window));
-}
-
 EMSCRIPTEN_KEEPALIVE const char* PageClick(int window, double x, double y) {
     const PanelClick click = Live().Shown().Click(static_cast<size_t>(window), x, y);
     JsonLine json = Line();

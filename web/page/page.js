@@ -12,7 +12,6 @@ const ChartSeconds = 60;
 const ChartLimit = 35;       // degrees either side of the chart's middle
 const FastestSpeed = 64;     // times real time, short of "as fast as it goes"
 const FrameBudgetMs = 12;    // flight steps a frame at most, so that the tab answers
-const WarmDrawings = 12;    // whole drawings of a window, one a frame, after the first picture
 
 const params = new URLSearchParams(location.search);
 const page = {
@@ -24,8 +23,6 @@ const page = {
   nextDraw: 0,
   drawTimes: [],
   composedTimes: [],
-  warmDrawings: 0,
-  warmTimes: [],
   firstFrameMs: null,
   rate: { real: 0, sim: 0, windowStart: null, simStart: 0, value: null },
   samples: [],
@@ -129,7 +126,6 @@ async function loadModule() {
     update: call('PageUpdate', null, []),
     updateFlightGauges: call('PageUpdateFlightGauges', null, []),
     draw: call('PageDraw', 'number', ['number']),
-    warmDrawing: call('PageWarmDrawing', null, ['number']),
     changedPixels: call('PageChangedPixels', 'number', ['number']),
     click: call('PageClick', 'string', ['number', 'number', 'number']),
     cursor: call('PageCursor', 'string', ['number', 'number', 'number']),
@@ -514,7 +510,6 @@ function tick(now) {
       drawPanel();
       recordSample();
     }
-    warmDrawing();
     if (!page.lastInspect || now - page.lastInspect > 250) {
       page.lastInspect = now;
       showInspector();
@@ -527,21 +522,6 @@ function tick(now) {
     return;
   }
   requestAnimationFrame(tick);
-}
-
-// The first frames after the first picture each draw the first window on
-// show once more, whole, by a renderer thrown away: the browser first runs
-// the module's code unoptimised and compiles a faster tier of each routine
-// only once it has run a while, so without this the first seconds of motion
-// run slow.
-function warmDrawing() {
-  if (page.warmDrawings >= WarmDrawings) return;
-  const window = page.windows.find((w) => !w.canvas.hidden);
-  if (!window) return;
-  const begin = performance.now();
-  page.api.warmDrawing(window.index);
-  page.warmTimes.push(performance.now() - begin);
-  page.warmDrawings++;
 }
 
 function recordSample() {
@@ -765,8 +745,6 @@ window.panelPage = {
   error: () => page.error,
   phases: () => page.phases,
   composedTimes: () => page.composedTimes.slice(),
-  warmTimes: () => page.warmTimes.slice(),
-  warmed: () => page.warmDrawings >= WarmDrawings,
   // The window's picture as the page puts it on its canvas, straight RGBA.
   picture: (number) => {
     const picture = pictureOf(page.windows.find((w) => w.window === number));
