@@ -10,9 +10,7 @@ and keeps a screenshot in dist/web/.
 
 usage: browser_tests.py DIST_WEB NATIVE_BIN SOURCE_DIR
 """
-import functools
 import gzip
-import http.server
 import io
 import json
 import pathlib
@@ -20,17 +18,18 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 from PIL import Image
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
+
+sys.dont_write_bytecode = True  # nothing cached beside the tools
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / 'tools' / 'lib'))
+from headless_page import start_browser, start_server, wait_until_drawn  # noqa: E402
 
 DIST, BIN, SOURCE = (pathlib.Path(arg).resolve() for arg in sys.argv[1:4])
 # The sample panel as the native build lays it out beside its bench.
@@ -39,28 +38,6 @@ AUTOPILOT = 'NQT-KESTOR-TRIAD-2K2-v3s'
 SETTINGS_BLOCK = 'KestorTRIADSharedMemoryObject'
 SERVO_EVENTS = {0x100E2, 0x100E3, 0x100E4}
 ON_EVENT = 0x10100
-
-
-def start_browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = '/usr/bin/chromium'
-    for flag in ('--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                 f'--user-data-dir={profile}', '--window-size=1400,1500'):
-        options.add_argument(flag)
-    return webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def start_server(folder):
-    handler = functools.partial(QuietHandler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 def bench(script):
@@ -96,7 +73,7 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.profile = tempfile.mkdtemp(prefix='panel-page-browser-')
         cls.server = start_server(DIST)
-        cls.driver = start_browser(cls.profile)
+        cls.driver = start_browser(cls.profile, 1400, 1500)
         cls.driver.set_script_timeout(180)
 
     @classmethod
@@ -109,11 +86,7 @@ class PageTest(unittest.TestCase):
     def open(self, url):
         """Opens the page and waits until it has drawn its first frame."""
         self.driver.get(url)
-        error = self.driver.execute_async_script(
-            'const done = arguments[arguments.length - 1];'
-            'const wait = () => window.panelPage ? panelPage.ready.then(() => done(null), (e) => done(String(e)))'
-            '  : setTimeout(wait, 20); wait();')
-        self.assertIsNone(error)
+        self.assertIsNone(wait_until_drawn(self.driver))
         self.assertIsNone(self.js('return panelPage.error()'))
 
     def js(self, script, *args):
