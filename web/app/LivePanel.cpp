@@ -1,6 +1,5 @@
 #include "web/app/LivePanel.h"
 
-
 #include <cairo.h>
 
 #include <algorithm>
