@@ -166,18 +166,14 @@ PixelImage PixelsOf(cairo_surface_t* surface) {
             cairo_image_surface_get_stride(surface) / static_cast<int>(sizeof(uint32_t))};
 }
 
-// The face resampled into areas of a layer's picture, placed at (left,
-// top) and scaled, with Cairo's "good" kernel as Pixman makes it. The
-// transform is fixed by the layer alone: each pixel comes out the same
-// whatever area is drawn (Cairo would shift the transform by the area's
-// middle, and round otherwise).
+// The face resampled into areas of a layer's picture with the layer's
+// kernel, whose transform is fixed by the layer alone: each pixel comes out
+// the same whatever area is drawn (Cairo would shift the transform by the
+// area's middle, and round otherwise).
 class FaceSampler {
 public:
-    FaceSampler(cairo_surface_t* target, cairo_surface_t* face, double left, double top, double scaleX, double scaleY)
-        : target(target),
-          source(PixelsOf(face)),
-          destination(PixelsOf(target)),
-          kernel(GoodKernel(left, top, scaleX, scaleY)) {}
+    FaceSampler(cairo_surface_t* target, cairo_surface_t* face, const ResampleKernel& kernel)
+        : target(target), source(PixelsOf(face)), destination(PixelsOf(target)), kernel(kernel) {}
     ~FaceSampler() { cairo_surface_mark_dirty(target); }
     FaceSampler(const FaceSampler&) = delete;
     FaceSampler& operator=(const FaceSampler&) = delete;
@@ -190,7 +186,7 @@ private:
     cairo_surface_t* target;
     PixelImage source;
     PixelImage destination;
-    ResampleKernel kernel;
+    const ResampleKernel& kernel;
 };
 
 }  // namespace
@@ -377,8 +373,13 @@ PixelRect PanelWindowRenderer::Resample(Layer& layer, const Face& face, bool who
     const double scaleY = layer.box.height / face.height;
     const double left = layer.box.x - b.x0;
     const double top = layer.box.y - b.y0;
-    FaceSampler sampler(layer.picture.get(), face.renderer->Face().Surface(), left, top, scaleX, scaleY);
     const PixelRect all{0, 0, b.x1 - b.x0, b.y1 - b.y0};
+    // Drawn whole exactly when the layer or the face took a new size: Cairo's
+    // "good" kernel for the face placed at (left, top) and scaled.
+    if (whole) {
+        layer.kernel = GoodKernel(left, top, scaleX, scaleY);
+    }
+    FaceSampler sampler(layer.picture.get(), face.renderer->Face().Surface(), layer.kernel);
     if (whole) {
         sampler.Into(all);
         return b;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Panel.h"
+#include "host/render/FaceResample.h"
 #include "host/render/PanelRenderer.h"
 
 typedef struct _cairo cairo_t;
@@ -78,6 +79,7 @@ private:
         PanelBox box;                     // in window pixels
         PixelRect bounds;                 // the whole pixels around it
         Surface picture;                  // premultiplied, of the bounds' size
+        ResampleKernel kernel;            // the face into the picture, made when either is resized
     };
     Face& FaceOf(const PanelHost& host, const std::string& label);
     void Compare(Face& face);
