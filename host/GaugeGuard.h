@@ -16,13 +16,13 @@ class ModuleMemory;
 // gauge's code makes back into it through a service only records which
 // routine runs. A fault anywhere inside jumps back to the outermost call,
 // which reports it, naming the innermost routine, instead of returning the
-// gauge's result. A plain return goes back through
-// the jump buffer too, which puts back the stack pointer and the registers a
-// gauge must keep, and the guard clears the direction flag and (on 32-bit x86)
-// reloads the segment registers of the thread's storage: damaged code may
-// have changed any of them. A fault outside every guarded call goes to
-// whatever handled the signal before (the default action: the process dies,
-// as it should for a fault in the host itself).
+// gauge's result. A plain return goes back through the jump buffer too,
+// which puts back the stack pointer and the registers a gauge must keep, and
+// the guard clears the direction flag and (on 32-bit x86) reloads the
+// segment registers of the thread's storage: damaged code may have changed
+// any of them. A fault outside every guarded call goes to whatever handled
+// the signal before (the default action: the process dies, as it should for
+// a fault in the host itself).
 //
 // Each call stores the gauge and routine into the watch page
 // (host/WatchPage.h) and counts callSerial up on entry and return. No timer

@@ -8,8 +8,9 @@ namespace loop {
 
 // The stability margins a flight-control loop is held to: MIL-F-9490D
 // (the U.S. Department of Defense's document on the design, installation
-// and test of piloted aircraft's flight control systems, 6 June 1975), 3.1.3.6.1 and its table III, at speeds within the operational
-// envelope: 6 dB of gain and 45 degrees of phase for a loop whose mode lies
+// and test of piloted aircraft's flight control systems, 6 June 1975),
+// 3.1.3.6.1 and its table III, at speeds within the operational envelope:
+// 6 dB of gain and 45 degrees of phase for a loop whose mode lies
 // between 0.06 Hz and the first structural mode, relaxed to 4.5 dB and 30
 // degrees for a mode below 0.06 Hz. The loop's mode is taken at its gain
 // crossover. The table asks for the gain margin both ways; these loops have
